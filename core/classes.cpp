@@ -1,0 +1,18 @@
+// The public classes of the foundation, created by name through ClassFactory.
+#include "core/class_factory.h"
+#include "core/collection.h"
+#include "core/dictionary.h"
+#include "core/json.h"
+#include "core/roots.h"
+
+namespace kvfin {
+
+void registerCoreClasses(ClassFactory& factory) {
+  factory.add<cGKVL>("cGKVL");
+  factory.add<cKVL>("cKVL");
+  factory.add<clsJson>("clsJson");
+  factory.add<Dictionary>("Dictionary");
+  factory.add<Collection>("Collection");
+}
+
+}  // namespace kvfin

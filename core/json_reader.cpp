@@ -1,0 +1,327 @@
+// The lenient JSON reader behind clsJson::parse.
+#include <cstring>
+#include <limits>
+
+#include "core/collection.h"
+#include "core/dictionary.h"
+#include "core/json.h"
+
+namespace kvfin {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+void appendUtf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+
+  Ref<Object> document() {
+    skipBlanks();
+    if (p_ == end_) return fail();
+    if (*p_ == '{') return readObject(0);
+    if (*p_ == '[') return readArray(0);
+    return fail();
+  }
+
+  std::string reason;
+
+ private:
+  void skipBlanks() {
+    while (p_ != end_ && isBlank(*p_)) ++p_;
+  }
+
+  // Records why the read stopped; the caller turns the null result into "nothing".
+  std::nullptr_t fail(std::string_view rest = {}, bool useRest = false) {
+    if (reason.empty()) {
+      reason = "char " + std::to_string(p_ - begin_ + 1) + " : ";
+      if (useRest)
+        reason += rest;
+      else
+        reason.append(p_, end_);
+    }
+    return nullptr;
+  }
+
+  Ref<Object> readObject(int depth) {
+    if (depth >= clsJson::kMaxDepth) return fail();
+    ++p_;  // "{"
+    auto dict = std::make_shared<Dictionary>();
+    std::string key;
+    for (;;) {
+      skipBlanks();
+      if (p_ == end_) return fail();
+      if (*p_ == '}') {
+        ++p_;
+        return dict;
+      }
+      if (*p_ == ',') {
+        ++p_;
+        skipBlanks();
+      }
+      key.clear();
+      if (!readKey(key)) return nullptr;
+      Variant value;
+      if (!readValue(value, depth)) return nullptr;
+      if (!dict->TryAdd(std::move(key), std::move(value))) return fail();
+    }
+  }
+
+  Ref<Object> readArray(int depth) {
+    if (depth >= clsJson::kMaxDepth) return fail();
+    ++p_;  // "["
+    auto list = std::make_shared<Collection>();
+    for (;;) {
+      skipBlanks();
+      if (p_ == end_) return fail();
+      if (*p_ == ']') {
+        ++p_;
+        return list;
+      }
+      if (*p_ == ',') {
+        ++p_;
+        skipBlanks();
+      }
+      Variant value;
+      if (!readValue(value, depth)) return nullptr;
+      list->Add(std::move(value));
+    }
+  }
+
+  // Keys: quotes toggle (and are dropped), blanks outside quotes are dropped, a colon outside
+  // quotes ends the key; escapes are not decoded.
+  bool readKey(std::string& key) {
+    skipBlanks();
+    bool inDouble = false, inSingle = false;
+    while (p_ != end_) {
+      char c = *p_;
+      if (c == '"' || c == '\'') {
+        bool& inside = c == '"' ? inDouble : inSingle;
+        inside = !inside;
+        ++p_;
+        if (!inside) {
+          skipBlanks();
+          if (p_ == end_ || *p_ != ':') {
+            fail(key, true);
+            return false;
+          }
+        }
+        continue;
+      }
+      if (!inDouble && !inSingle) {
+        if (c == ':') {
+          ++p_;
+          return true;
+        }
+        if (isBlank(c)) {
+          ++p_;
+          continue;
+        }
+      }
+      key += c;
+      ++p_;
+    }
+    return true;
+  }
+
+  bool readValue(Variant& value, int depth) {
+    skipBlanks();
+    if (p_ == end_) return readNumber(value);
+    switch (*p_) {
+      case '{': {
+        Ref<Object> o = readObject(depth + 1);
+        if (!o) return false;
+        value = Variant(std::move(o));
+        return true;
+      }
+      case '[': {
+        Ref<Object> o = readArray(depth + 1);
+        if (!o) return false;
+        value = Variant(std::move(o));
+        return true;
+      }
+      case '"':
+      case '\'': {
+        std::string text;
+        readText(text);
+        value = Variant(std::move(text));
+        return true;
+      }
+      case 't': return readLiteral("true", Variant(true), value);
+      case 'f': return readLiteral("false", Variant(false), value);
+      case 'n': return readLiteral("null", Variant::null(), value);
+      default: return readNumber(value);
+    }
+  }
+
+  bool readLiteral(std::string_view word, Variant literal, Variant& value) {
+    if (static_cast<std::size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0) {
+      fail();
+      return false;
+    }
+    p_ += word.size();
+    value = std::move(literal);
+    return true;
+  }
+
+  // Four characters after \u, read as hexadecimal up to the first non-digit; all four are
+  // consumed whatever they are.
+  std::uint32_t readCodeUnit() {
+    std::uint32_t unit = 0;
+    bool reading = true;
+    for (int i = 0; i < 4 && p_ != end_; ++i, ++p_) {
+      char c = *p_;
+      int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      if (digit < 0) reading = false;
+      if (reading) unit = unit * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return unit;
+  }
+
+  // \u escapes are UTF-16 code units: a high surrogate followed by an escaped low surrogate is
+  // one character; a surrogate without its partner becomes U+FFFD.
+  void readEscapedUnit(std::string& text) {
+    std::uint32_t unit = readCodeUnit();
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      if (end_ - p_ >= 6 && p_[0] == '\\' && p_[1] == 'u') {
+        const char* save = p_;
+        p_ += 2;
+        std::uint32_t low = readCodeUnit();
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+          appendUtf8(text, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+          return;
+        }
+        p_ = save;
+      }
+      appendUtf8(text, kReplacementCharacter);
+      return;
+    }
+    appendUtf8(text, unit >= 0xDC00 && unit <= 0xDFFF ? kReplacementCharacter : unit);
+  }
+
+  void readText(std::string& text) {
+    const char quote = *p_++;
+    for (;;) {
+      const char* start = p_;
+      while (p_ != end_ && *p_ != quote && *p_ != '\\') ++p_;
+      text.append(start, p_);
+      if (p_ == end_) return;  // unterminated: what was read is the value
+      if (*p_ == quote) {
+        ++p_;
+        return;
+      }
+      ++p_;  // backslash
+      if (p_ == end_) return;
+      char c = *p_++;
+      switch (c) {
+        case 'b': text += '\b'; break;
+        case 'f': text += '\f'; break;
+        case 'n': text += '\n'; break;
+        case 'r': text += '\r'; break;
+        case 't': text += '\t'; break;
+        case 'u': readEscapedUnit(text); break;
+        default: text += c; break;  // \" \\ \/ and any other character stand for themselves
+      }
+    }
+  }
+
+  bool readNumber(Variant& value) {
+    const char* start = p_;
+    bool isDouble = false;
+    while (p_ != end_) {
+      char c = *p_;
+      if ((c >= '0' && c <= '9') || c == '+' || c == '-') {
+      } else if (c == '.' || c == 'e' || c == 'E') {
+        isDouble = true;
+      } else {
+        break;
+      }
+      ++p_;
+    }
+    std::string_view run(start, static_cast<std::size_t>(p_ - start));
+    if (run.empty()) {
+      fail();
+      return false;
+    }
+    if (isDouble) {
+      double d;
+      if (!ParseNumber(run, d)) {
+        p_ = start;
+        fail();
+        return false;
+      }
+      value = Variant(d);
+      return true;
+    }
+    // A 32-bit signed integer: an optional sign and digits.
+    std::size_t i = 0;
+    bool negative = false;
+    if (run[0] == '+' || run[0] == '-') {
+      negative = run[0] == '-';
+      i = 1;
+    }
+    if (i == run.size()) {
+      p_ = start;
+      fail();
+      return false;
+    }
+    std::int64_t magnitude = 0;
+    for (; i < run.size(); ++i) {
+      char c = run[i];
+      if (c < '0' || c > '9' || magnitude > 2147483648LL) {
+        p_ = start;
+        fail();
+        return false;
+      }
+      magnitude = magnitude * 10 + (c - '0');
+    }
+    std::int64_t signedValue = negative ? -magnitude : magnitude;
+    if (signedValue > std::numeric_limits<std::int32_t>::max() || signedValue < std::numeric_limits<std::int32_t>::min()) {
+      p_ = start;
+      fail();
+      return false;
+    }
+    value = Variant(static_cast<int>(signedValue));
+    return true;
+  }
+
+  const char* begin_;
+  const char* p_;
+  const char* end_;
+};
+
+}  // namespace
+
+Ref<Object> clsJson::parse(std::string_view str, std::string& reason) const {
+  Reader reader(str);
+  Ref<Object> result = reader.document();
+  reason = result ? std::string() : std::move(reader.reason);
+  return result;
+}
+
+Ref<Object> clsJson::parse(std::string_view str) const {
+  std::string reason;
+  return parse(str, reason);
+}
+
+}  // namespace kvfin

@@ -1,0 +1,15 @@
+#include "core/roots.h"
+
+#include "core/json.h"
+#include "core/registry.h"
+
+namespace kvfin {
+
+bool cGKVL::setserver(const std::string& server) {
+  registry::serverBase() = server;
+  return false;
+}
+
+Ref<clsJson> cGKVL::json() { return registry::instance<clsJson>(); }
+
+}  // namespace kvfin
