@@ -36,7 +36,8 @@ class ArrayBase {
   long bound(int dimension, bool lower) const {
     if (dimension < 1 || dimension > rank_)
       raise(kSubscriptOutOfRange, "array has no dimension " + std::to_string(dimension));
-    return lower ? lower_[dimension - 1] : upper_[dimension - 1];
+    const long* bounds = lower ? lower_ : upper_;
+    return dimension == 1 ? bounds[0] : bounds[1];
   }
   int rank_ = 0;
   long lower_[2] = {0, 0};

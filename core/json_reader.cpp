@@ -240,7 +240,15 @@ class Reader {
         case 'r': text += '\r'; break;
         case 't': text += '\t'; break;
         case 'u': readEscapedUnit(text); break;
-        default: text += c; break;  // \" \\ \/ and any other character stand for themselves
+        case '"':
+        case '\\':
+        case '/': text += c; break;
+        default:
+          // Any other character is read as an ordinary one, so in a text opened with a single
+          // quote, a backslash before a single quote closes the text.
+          if (c == quote) return;
+          text += c;
+          break;
       }
     }
   }

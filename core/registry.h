@@ -4,7 +4,7 @@
 //
 // A class takes part simply by being asked for: registry::instance<cFundMGR>(). A class whose
 // instance needs a step right after creation declares it once, beside the class:
-//     KVFIN_REGISTRY_STEP(cOrderposMGR, init)
+//     KVFIN_REGISTRY_STEP(kvfin::cOrderposMGR, init)
 // The instance is stored before its step runs, so the step (and anything it calls) already
 // sees it, and a failing step leaves it in its slot.
 #pragma once
@@ -39,11 +39,11 @@ Ref<T> instance() {
 
 }  // namespace kvfin::registry
 
-// Used at global scope, after the class's definition.
+// Used at global scope, after the class's definition, with the class's qualified name.
 #define KVFIN_REGISTRY_STEP(Class, step)                                   \
   namespace kvfin::registry {                                              \
   template <>                                                              \
-  struct AfterCreate<::kvfin::Class> {                                     \
-    static void run(::kvfin::Class& created) { created.step(); }           \
+  struct AfterCreate<Class> {                                     \
+    static void run(Class& created) { created.step(); }           \
   };                                                                       \
   }

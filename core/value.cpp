@@ -64,10 +64,35 @@ void appendGeneral(std::string& out, double value, int digits) {
 }  // namespace
 
 CurrencyValue CurrencyValue::fromDouble(double value) {
-  double scaled = std::nearbyint(value * 10000.0);
-  if (!(scaled >= -9.2233720368547758e18 && scaled < 9.2233720368547758e18))
+  if (!(std::fabs(value) < 922337203685477.0))
     raise(kOverflow, "overflow: value out of the currency range");
-  return CurrencyValue{static_cast<std::int64_t>(scaled)};
+  // Rounds the number as written with 15 significant digits, so that 0.00015 (stored as
+  // 0.000149999...) rounds half to even like the decimal it stands for.
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+  std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
+  std::size_t e = text.find('e');
+  int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+  std::string digits;
+  for (char c : text.substr(0, e))
+    if (c != '.') digits += c;
+  // value = 0.d1d2...d15 * 10^(exponent + 1); keep the digits down to 10^-4.
+  int keep = exponent + 1 + 4;
+  std::int64_t scaled = 0;
+  bool roundUp = false;
+  if (keep > 0) {
+    for (int i = 0; i < keep; ++i) scaled = scaled * 10 + (i < static_cast<int>(digits.size()) ? digits[i] - '0' : 0);
+    if (keep < static_cast<int>(digits.size())) {
+      std::string_view rest = std::string_view(digits).substr(static_cast<std::size_t>(keep));
+      bool exactlyHalf = rest[0] == '5' && rest.find_first_not_of('0', 1) == std::string_view::npos;
+      roundUp = rest[0] > '5' || (rest[0] == '5' && (!exactlyHalf || scaled % 2 == 1));
+    }
+  } else if (keep == 0) {
+    bool exactlyHalf = digits[0] == '5' && digits.find_first_not_of('0', 1) == std::string::npos;
+    roundUp = digits[0] > '5' || (digits[0] == '5' && !exactlyHalf);
+  }
+  if (roundUp) ++scaled;
+  return CurrencyValue{value < 0 ? -scaled : scaled};
 }
 
 void AppendDouble(std::string& out, double value) { appendGeneral(out, value, 15); }
