@@ -17,6 +17,11 @@ enum ErrorNumber : int {
   kObjectRequired = 424,
   kDuplicateKey = 457,
   kElementNotFound = 32811,  // Dictionary.Remove of an absent key
+  // The document store's own failures.
+  kStoreUnavailable = 31001,   // the store cannot be reached or does not answer in time
+  kStoreBadAddress = 31002,    // an address no transport accepts (no scheme, malformed)
+  kStoreRefused = 31003,       // the store refused a write (missing database, 4xx, 5xx)
+  kDocumentConflict = 31004,   // the store refused a write: stale or missing "_rev" (409)
 };
 
 class Error : public std::runtime_error {

@@ -9,6 +9,7 @@
 
 namespace kvfin {
 
+class clsCouchdb;
 class clsJson;
 
 class cGKVL final : public Object {
@@ -17,6 +18,7 @@ class cGKVL final : public Object {
  public:
   // Stores server as this thread's base address, exactly as given. Always returns false.
   bool setserver(const std::string& server);
+  Ref<clsCouchdb> cdb();
   Ref<clsJson> json();
 };
 
