@@ -29,6 +29,7 @@ class clsJson final : public Object {
   // The JSON text of a value. Fails with 13 for an array whose elements are not Variants, and
   // with 28 for a container that holds itself or is nested deeper than kMaxDepth.
   std::string toString(const Variant& obj) const;
+  std::string toXMLString(const Ref<class Dictionary>& obj, bool isDocNode = true, const class XmlNode* oparentnode = nullptr) const;  // core/json2xml.h
 };
 
 // Appends the JSON text of value to out (the writer behind clsJson::toString).

@@ -1,0 +1,288 @@
+#include "core/json2xml.h"
+
+#include <cstdint>
+
+#include "core/error.h"
+#include "core/json.h"
+
+namespace kvfin {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool isNumberChar(char c) {
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+}
+
+void appendUtf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
+
+// Reads JSON with the lenient grammar of clsJson::parse and adds elements as values are met.
+// Every read returns false to stop the conversion; what was added stays.
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+  void document(XmlNode root) {
+    skipBlanks();
+    if (p_ == end_) return;
+    if (*p_ == '{')
+      readObject(root, 0);
+    else if (*p_ == '[')
+      readArray(root, 0);
+  }
+
+ private:
+  void skipBlanks() {
+    while (p_ != end_ && isBlank(*p_)) ++p_;
+  }
+
+  // Members of an object become children of into (into may be nothing: a left-out member).
+  bool readObject(XmlNode into, int depth) {
+    if (depth >= clsJson::kMaxDepth || p_ == end_ || *p_ != '{') return false;
+    ++p_;
+    for (;;) {
+      skipBlanks();
+      if (p_ == end_) return false;
+      if (*p_ == '}') {
+        ++p_;
+        return true;
+      }
+      if (*p_ == ',') {
+        ++p_;
+        skipBlanks();
+      }
+      std::string key;
+      if (!readKey(key) || !readValue(key, into, depth)) return false;
+    }
+  }
+
+  bool readArray(XmlNode into, int depth) {
+    if (depth >= clsJson::kMaxDepth || p_ == end_ || *p_ != '[') return false;
+    ++p_;
+    for (;;) {
+      skipBlanks();
+      if (p_ == end_) return false;
+      if (*p_ == ']') {
+        ++p_;
+        return true;
+      }
+      if (*p_ == ',') {
+        ++p_;
+        skipBlanks();
+      }
+      if (p_ != end_ && *p_ == '{') {
+        if (!readObject(AddXmlElement("ROW", {}, into), depth + 1)) return false;
+      } else if (p_ != end_ && *p_ == '[') {
+        if (!readArray(AddXmlElement("DataArrY", {}, into), depth + 1)) return false;
+      } else {
+        std::string text;
+        if (!readScalar(text)) return false;
+        AddXmlElement("DataArryValue", text, into);
+      }
+    }
+  }
+
+  // One member's value, added under parent as the element named by key.
+  bool readValue(const std::string& key, XmlNode parent, int depth) {
+    skipBlanks();
+    if (p_ != end_ && *p_ == '{') return readObject(AddXmlElement(key, {}, parent), depth + 1);
+    if (p_ != end_ && *p_ == '[') return readArray(AddXmlElement(key, {}, parent), depth + 1);
+    std::string text;
+    if (!readScalar(text)) return false;
+    AddXmlElement(key, text, parent);
+    return true;
+  }
+
+  // A key as clsJson reads it, except that blanks are dropped wherever they stand.
+  bool readKey(std::string& key) {
+    skipBlanks();
+    bool inDouble = false, inSingle = false;
+    while (p_ != end_) {
+      const char c = *p_;
+      if (c == '"' || c == '\'') {
+        bool& open = c == '"' ? inDouble : inSingle;
+        open = !open;
+        ++p_;
+        if (!open) {
+          skipBlanks();
+          if (p_ == end_ || *p_ != ':') return false;
+        }
+        continue;
+      }
+      ++p_;
+      if (c == ':' && !inDouble && !inSingle) return true;
+      if (!isBlank(c)) key += c;
+    }
+    return true;  // the end of the text ends the key
+  }
+
+  bool readScalar(std::string& text) {
+    if (p_ == end_) return false;
+    const char c = *p_;
+    if (c == '"' || c == '\'') {
+      readText(text);
+      return true;
+    }
+    if (c == 't') return readWord("true", text);
+    if (c == 'f') return readWord("false", text);
+    if (c == 'n') return readWord("null", text);
+    return readNumber(text);
+  }
+
+  bool readWord(std::string_view word, std::string& text) {
+    if (static_cast<std::size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
+    p_ += word.size();
+    text = word;
+    return true;
+  }
+
+  // Doubles in their general text; integers exactly as their digits say, whatever their size.
+  bool readNumber(std::string& text) {
+    const char* start = p_;
+    bool fractional = false;
+    while (p_ != end_ && isNumberChar(*p_)) {
+      if (*p_ == '.' || *p_ == 'e' || *p_ == 'E') fractional = true;
+      ++p_;
+    }
+    std::string_view run(start, static_cast<std::size_t>(p_ - start));
+    double value;
+    if (run.empty() || !ParseNumber(run, value)) return false;
+    if (fractional) {
+      text = FormatDouble(value);
+      return true;
+    }
+    bool negative = run.front() == '-';
+    if (run.front() == '+' || run.front() == '-') run.remove_prefix(1);
+    while (run.size() > 1 && run.front() == '0') run.remove_prefix(1);
+    text = negative && run != "0" ? "-" : "";
+    text += run;
+    return true;
+  }
+
+  // Four characters after \u, read as hexadecimal up to the first non-digit; all four are
+  // consumed whatever they are.
+  std::uint32_t readCodeUnit() {
+    std::uint32_t unit = 0;
+    bool reading = true;
+    for (int i = 0; i < 4 && p_ != end_; ++i, ++p_) {
+      const char c = *p_;
+      int digit = c >= '0' && c <= '9'   ? c - '0'
+                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                         : -1;
+      if (digit < 0) reading = false;
+      if (reading) unit = unit * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return unit;
+  }
+
+  // UTF-16 code units as clsJson reads them: a surrogate pair is one character, a lone
+  // surrogate U+FFFD.
+  void readEscapedUnit(std::string& text) {
+    std::uint32_t unit = readCodeUnit();
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      if (end_ - p_ >= 6 && p_[0] == '\\' && p_[1] == 'u') {
+        const char* save = p_;
+        p_ += 2;
+        std::uint32_t low = readCodeUnit();
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+          appendUtf8(text, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+          return;
+        }
+        p_ = save;
+      }
+      appendUtf8(text, kReplacementCharacter);
+      return;
+    }
+    appendUtf8(text, unit >= 0xDC00 && unit <= 0xDFFF ? kReplacementCharacter : unit);
+  }
+
+  // A quoted text with its escapes decoded; \n gives CR LF. Text that ends before the closing
+  // quote is the value as read so far.
+  void readText(std::string& text) {
+    const char quote = *p_++;
+    while (p_ != end_) {
+      const char c = *p_;
+      if (c == quote) {
+        ++p_;
+        return;
+      }
+      if (c != '\\') {
+        text += c;
+        ++p_;
+        continue;
+      }
+      ++p_;
+      if (p_ == end_) return;
+      switch (*p_) {
+        case '"': text += '"'; break;
+        case '\\': text += '\\'; break;
+        case '/': text += '/'; break;
+        case 'b': text += '\b'; break;
+        case 'f': text += '\f'; break;
+        case 'n': text += "\r\n"; break;
+        case 'r': text += '\r'; break;
+        case 't': text += '\t'; break;
+        case 'u':
+          ++p_;
+          readEscapedUnit(text);
+          continue;
+        default: continue;  // the backslash is dropped; the character is read as an ordinary one
+      }
+      ++p_;
+    }
+  }
+
+  const char* p_;
+  const char* end_;
+};
+
+}  // namespace
+
+XmlDocument NewXmlDocument(std::string_view rootName) { return XmlDocument::withRoot(rootName); }
+
+XmlNode AddXmlElement(std::string_view name, std::string_view text, XmlNode parent) {
+  if (!parent || !IsXmlName(name)) return XmlNode();
+  try {
+    XmlNode element = parent.appendElement(name);
+    if (!text.empty()) element.setText(text);
+    return element;
+  } catch (const Error&) {
+    return XmlNode();
+  }
+}
+
+std::string clsJson2XML::parse(std::string_view str) {
+  doc_ = NewXmlDocument("Data");
+  root_ = doc_.root();
+  root_.setAttribute("conversiontype", "JasontoXML");
+  try {
+    Reader(str).document(root_);
+  } catch (const std::exception&) {
+    // Out of memory in the middle of a huge text: what was built so far is the answer.
+  }
+  return doc_.xml();
+}
+
+std::string clsJson2XML::toString(const Variant& obj) const { return clsJson().toString(obj); }
+
+}  // namespace kvfin
