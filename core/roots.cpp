@@ -3,6 +3,10 @@
 #include "core/couchdb.h"
 #include "core/json.h"
 #include "core/registry.h"
+#include "orders/order_mgr.h"
+#include "refdata/fund_mgr.h"
+#include "refdata/strat_mgr.h"
+#include "refdata/user_prof_mgr.h"
 
 namespace kvfin {
 
@@ -11,8 +15,16 @@ bool cGKVL::setserver(const std::string& server) {
   return false;
 }
 
+Ref<cFundMGR> cGKVL::FundFact() { return registry::instance<cFundMGR>(); }
+
 Ref<clsCouchdb> cGKVL::cdb() { return registry::instance<clsCouchdb>(); }
 
 Ref<clsJson> cGKVL::json() { return registry::instance<clsJson>(); }
+
+Ref<cStratMGR> cGKVL::strategyFact() { return registry::instance<cStratMGR>(); }
+
+Ref<cOrderMGR> cGKVL::orderFact() { return registry::instance<cOrderMGR>(); }
+
+Ref<cUserProfMgr> cGKVL::userProfFact() { return registry::instance<cUserProfMgr>(); }
 
 }  // namespace kvfin

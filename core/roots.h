@@ -9,8 +9,12 @@
 
 namespace kvfin {
 
+class cFundMGR;
 class clsCouchdb;
 class clsJson;
+class cOrderMGR;
+class cStratMGR;
+class cUserProfMgr;
 
 class cGKVL final : public Object {
   KVFIN_OBJECT(cGKVL)
@@ -18,8 +22,12 @@ class cGKVL final : public Object {
  public:
   // Stores server as this thread's base address, exactly as given. Always returns false.
   bool setserver(const std::string& server);
+  Ref<cFundMGR> FundFact();
   Ref<clsCouchdb> cdb();
   Ref<clsJson> json();
+  Ref<cStratMGR> strategyFact();
+  Ref<cOrderMGR> orderFact();
+  Ref<cUserProfMgr> userProfFact();
 };
 
 class cKVL final : public Object {

@@ -4,6 +4,7 @@
 #include "orders/order.h"
 #include "orders/order_alloc.h"
 #include "orders/order_details.h"
+#include "orders/order_mgr.h"
 
 namespace kvfin {
 
@@ -18,6 +19,7 @@ void registerOrdersClasses(ClassFactory& factory) {
   factory.add<cRepoOrderdetails>("cRepoOrderdetails");
   factory.add<cEquityOrderdetails>("cEquityOrderdetails");
   factory.add<cCashorderdetails>("cCashorderdetails");
+  factory.add<cOrderMGR>("cOrderMGR");
 }
 
 }  // namespace kvfin
