@@ -157,7 +157,10 @@ Ref<cOrder> cOrderMGR::loadDBOrder(const std::string& orderid) {
   Ref<Dictionary> doc = fields::Document(registry::instance<clsJson>()->parse(text),
                                          ordersdb_ + EncodeDocumentKey(orderid));
   if (doc->Exists("error")) return nullptr;
+  return orderFromDocument(doc);
+}
 
+Ref<cOrder> cOrderMGR::orderFromDocument(const Ref<Dictionary>& doc) {
   auto order = std::make_shared<cOrder>();
   order->initFromJSONDict(doc);
   const Variant* instruments = doc->find("Instruments");

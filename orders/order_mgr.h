@@ -57,6 +57,8 @@ class cOrderMGR final : public Object {
 
   // The order document of an order as DBSaveOrder writes it ("Instruments" included).
   Ref<Dictionary> orderDocument(const cOrder& order);
+  // A new order built from an order document as loadDBOrder reads it.
+  Ref<cOrder> orderFromDocument(const Ref<Dictionary>& doc);
   // The orders database path, looked up from the configuration "ordersdb" while it is blank.
   // Fails with 5 when the store has no such configuration.
   const std::string& ordersDatabase();
