@@ -131,6 +131,7 @@ class StoreTest : public ::testing::TestWithParam<StoreKind> {
   }
 
   void Configure() {
+    if (std::find(dropped_.begin(), dropped_.end(), "kvl_configsys") != dropped_.end()) return;
     Put("kvl_configsys/ordersdb", R"({"datafile":"orders/"})");
     Put("fountain/order", "{}");
   }
