@@ -1,0 +1,366 @@
+#include "curves/analytics/bootstrap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "curves/analytics/curve.h"
+#include "curves/analytics/dates.h"
+#include "curves/analytics/day_count.h"
+#include "curves/analytics/holidays.h"
+#include "curves/analytics/instruments.h"
+#include "curves/analytics/rates.h"
+
+namespace kvfin::analytics {
+namespace {
+
+constexpr std::size_t kMaxNodes = 6000;
+constexpr double kRepriceTolerance = 1e-12;
+
+// Everything a build needs, kept per thread so that builds after the first allocate nothing.
+struct Workspace {
+  std::vector<double> holidayScratch;
+  InstrumentSet set;
+  std::vector<Quote> nodes;
+  std::vector<Segment> segments;
+  std::vector<double> ahead;
+  Curve curve;
+  double lastError = 0;
+};
+thread_local Workspace ws;
+
+// The rate that a change dL of -ln DF over accrual tau quotes under a compounding code.
+double rateFromLog(int compounding, double dL, double tau) {
+  switch (compounding) {
+    case kCompContinuous: return dL / tau;
+    case kCompSimple: return std::expm1(dL) / tau;
+    case kCompDiscount: return -std::expm1(-dL) / tau;
+    default: {
+      double m = compounding == kCompAnnual ? 1 : compounding == kCompSemiAnnual ? 2
+               : compounding == kCompQuarterly ? 4 : compounding == kCompMonthly ? 12 : 365;
+      return m * std::expm1(dL / (m * tau));
+    }
+  }
+}
+
+// Prices one quote on the curve; the coupons paid at or before tFrozen are summed once.
+class Pricer {
+ public:
+  Pricer(const Curve& c, const std::vector<Coupon>& coupons) : c_(c), coupons_(coupons) {}
+
+  void freeze(const Quote& q, double tFrozen) {
+    frozen_ = 0;
+    live_ = q.couponBegin;
+    if (q.kind != Quote::Swap) return;
+    while (live_ < q.couponEnd && coupons_[live_].t <= tFrozen) {
+      frozen_ += coupons_[live_].tau * std::exp(-c_.logDiscount(coupons_[live_].t));
+      ++live_;
+    }
+  }
+
+  double value(const Quote& q) const {
+    switch (q.kind) {
+      case Quote::FixedNode:
+        return c_.logDiscount(q.tEnd);
+      case Quote::Deposit:
+      case Quote::Future:
+        return rateFromLog(q.compounding, c_.logDiscount(q.tEnd) - c_.logDiscount(q.tStart),
+                           q.tau);
+      case Quote::Swap: {
+        double annuity = frozen_;
+        for (std::size_t k = live_; k < q.couponEnd; ++k)
+          annuity += coupons_[k].tau * std::exp(-c_.logDiscount(coupons_[k].t));
+        double dfEnd = std::exp(-c_.logDiscount(q.tEnd));
+        double floating;
+        if (q.reset != 0.0) {
+          double tr = std::min(q.tResetEnd, q.tEnd);
+          double dfr = std::exp(-c_.logDiscount(tr));
+          floating = q.reset * q.resetTau * dfr + dfr - dfEnd;
+        } else {
+          floating = std::exp(-c_.logDiscount(q.tStart)) - dfEnd;
+        }
+        return floating / annuity;
+      }
+    }
+    return 0.0;
+  }
+
+ private:
+  const Curve& c_;
+  const std::vector<Coupon>& coupons_;
+  double frozen_ = 0;
+  std::size_t live_ = 0;
+};
+
+// Root of f on forwards in [-1, 4]: secant steps from the guess, then a bracketed search.
+template <class F>
+bool solveRoot(F&& f, double guess, double& x) {
+  constexpr double kLo = -1.0, kHi = 4.0;
+  double x0 = std::clamp(guess, kLo, kHi), f0 = f(x0);
+  if (!std::isfinite(f0)) f0 = 1.0;
+  if (f0 == 0.0) { x = x0; return true; }
+  double x1 = x0 + 1e-4, f1 = f(x1);
+  for (int it = 0; it < 40 && std::isfinite(f1); ++it) {
+    if (std::fabs(f1) <= 1e-16) { x = x1; return true; }
+    if (f1 == f0) break;
+    double x2 = x1 - f1 * (x1 - x0) / (f1 - f0);
+    if (!std::isfinite(x2) || x2 < kLo || x2 > kHi) break;
+    x0 = x1; f0 = f1; x1 = x2; f1 = f(x1);
+    if (std::fabs(x1 - x0) <= 1e-16 * std::max(1.0, std::fabs(x1)) && std::isfinite(f1)) {
+      x = x1;
+      return std::fabs(f1) <= kRepriceTolerance;
+    }
+  }
+  // Bracket the root on a grid, then bisect with false-position steps (Illinois).
+  double a = kLo, fa = f(a);
+  bool found = false;
+  double b = a, fb = fa;
+  for (int k = 1; k <= 100 && !found; ++k) {
+    b = kLo + (kHi - kLo) * k / 100.0;
+    fb = f(b);
+    if (std::isfinite(fa) && std::isfinite(fb) && (fa == 0 || (fa < 0) != (fb < 0))) found = true;
+    else { a = b; fa = fb; }
+  }
+  if (!found) return false;
+  int side = 0;
+  for (int it = 0; it < 200; ++it) {
+    double c = (fa * b - fb * a) / (fa - fb);
+    if (!(c > std::min(a, b) && c < std::max(a, b))) c = 0.5 * (a + b);
+    double fc = f(c);
+    if (!std::isfinite(fc)) return false;
+    if (fc == 0.0 || std::fabs(b - a) <= 4e-16 * std::max(1.0, std::fabs(c))) { x = c; f(c); return true; }
+    if ((fc < 0) == (fb < 0)) { b = c; fb = fc; if (side == -1) fa *= 0.5; side = -1; }
+    else { a = c; fa = fc; if (side == 1) fb *= 0.5; side = 1; }
+  }
+  x = 0.5 * (a + b);
+  f(x);
+  return true;
+}
+
+// Fits the nodes in order; monotone convex curves repeat the pass until the forwards settle.
+Status fitNodes(long valueDay, int extendMethod) {
+  Curve& c = ws.curve;
+  const auto& nodes = ws.nodes;
+  const std::size_t n = nodes.size();
+  c.reset(n, extendMethod);
+  bool convex = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    c.addNode(nodes[i].tEnd, ws.segments[i]);
+    convex = convex || ws.segments[i] == Segment::MonotoneConvex;
+  }
+  (void)valueDay;
+  ws.ahead.assign(n + 1, 0.0);
+  Pricer pricer(c, ws.set.coupons);
+  for (int pass = 0; pass < (convex ? 200 : 1); ++pass) {
+    const double* ahead = pass == 0 ? nullptr : ws.ahead.data();
+    for (std::size_t i = 1; i <= n; ++i) {
+      const Quote& q = nodes[i - 1];
+      c.setActive(i);
+      bool mc = ws.segments[i - 1] == Segment::MonotoneConvex;
+      double tFrozen = mc ? (i >= 2 ? c.time(i - 2) : -1.0) : c.time(i - 1);
+      // Frozen coupons are priced with the segment at its last value, which they do not see.
+      c.setSegment(i, i == 1 ? q.rate : c.averageForward(i - 1), ahead);
+      if (pass > 0) c.setSegment(i, ws.ahead[i], ahead);
+      pricer.freeze(q, tFrozen);
+      double guess = pass > 0 ? ws.ahead[i] : (i == 1 ? (q.kind == Quote::FixedNode ? q.rate / q.tEnd : q.rate) : c.averageForward(i - 1));
+      auto residual = [&](double x) {
+        c.setSegment(i, x, ahead);
+        return pricer.value(q) - q.rate;
+      };
+      double x;
+      if (!solveRoot(residual, guess, x)) return kNoFit;
+      c.setSegment(i, x, ahead);
+    }
+    if (!convex) break;
+    double change = 0;
+    for (std::size_t i = 1; i <= n; ++i) {
+      change = std::max(change, std::fabs(c.averageForward(i) - ws.ahead[i]));
+      ws.ahead[i] = c.averageForward(i);
+    }
+    if (pass > 0 && change <= 1e-15) break;
+  }
+  c.finish();
+  // Every node's instrument must reprice on the finished curve.
+  double worst = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    pricer.freeze(nodes[i], -1.0);
+    double err = std::fabs(pricer.value(nodes[i]) - nodes[i].rate);
+    if (!std::isfinite(err)) return kNoFit;
+    worst = std::max(worst, err);
+  }
+  ws.lastError = worst;
+  return worst <= kRepriceTolerance ? kOk : kNoFit;
+}
+
+Segment moneyMarketSegment(int bootIntrp) {
+  return bootIntrp == kLinearDiscount ? Segment::LinearDiscount
+       : bootIntrp == kLinearZero    ? Segment::LinearZero
+                                     : Segment::LogLinear;
+}
+
+Segment swapSegment(int bootSwap, int bootIntrp) {
+  switch (bootSwap) {
+    case kConstForward: return Segment::LogLinear;
+    case kLinearSwapRates: return moneyMarketSegment(bootIntrp);
+    case kLinearForward:
+    case kLinearForwardV2: return Segment::LinearForward;
+    default: return Segment::MonotoneConvex;
+  }
+}
+
+bool wholeCurveMethod(int bootSwap) { return bootSwap == kLinearForward || bootSwap == kQuadForward; }
+
+// Orders the pillars: deposits up to the futures strip, its splice, the futures, then the
+// swaps beyond the money-market part (with interpolated par swaps for LINEARSWAPRATES).
+Status choosePillars(const SwapCurveInputs& in, long valueDay) {
+  auto& set = ws.set;
+  auto& nodes = ws.nodes;
+  auto& segs = ws.segments;
+  nodes.clear();
+  segs.clear();
+  const Segment mm = wholeCurveMethod(in.bootSwap) ? swapSegment(in.bootSwap, in.bootIntrp)
+                                                   : moneyMarketSegment(in.bootIntrp);
+  const Segment sw = swapSegment(in.bootSwap, in.bootIntrp);
+  if (set.futures.empty()) {
+    for (const Quote& q : set.deposits) { nodes.push_back(q); segs.push_back(mm); }
+  } else {
+    if (in.futSplice != kPrevSpot && in.futSplice != kNextForward) return kBadCode;
+    const long firstDelivery = set.futures.front().start;
+    if (in.futSplice == kPrevSpot && !set.deposits.empty() && firstDelivery > valueDay) {
+      // The strip starts from the deposit curve's discount factor at the first delivery.
+      for (const Quote& q : set.deposits) { nodes.push_back(q); segs.push_back(mm); }
+      if (Status s = fitNodes(valueDay, in.extendMethod); s != kOk) return s;
+      Quote spot;
+      spot.kind = Quote::FixedNode;
+      spot.start = valueDay;
+      spot.end = firstDelivery;
+      spot.tEnd = static_cast<double>(firstDelivery - valueDay) / 365.0;
+      spot.rate = ws.curve.logDiscount(spot.tEnd);
+      nodes.clear();
+      segs.clear();
+      for (const Quote& q : set.deposits)
+        if (q.end <= firstDelivery) { nodes.push_back(q); segs.push_back(mm); }
+      if (nodes.empty() || nodes.back().end < firstDelivery) { nodes.push_back(spot); segs.push_back(mm); }
+    } else {
+      for (const Quote& q : set.deposits)
+        if (q.end <= firstDelivery) { nodes.push_back(q); segs.push_back(mm); }
+    }
+    for (const Quote& q : set.futures) {
+      if (!nodes.empty() && q.end <= nodes.back().end) return kBadDate;
+      nodes.push_back(q);
+      segs.push_back(mm);
+    }
+  }
+  const long lastMoneyMarket = nodes.empty() ? valueDay : nodes.back().end;
+  const Quote* previous = nullptr;
+  for (const Quote& q : set.swaps) {
+    if (q.end <= lastMoneyMarket) continue;
+    if (in.bootSwap == kLinearSwapRates && previous != nullptr) {
+      // Par rates at this swap's coupon dates between the two quoted maturities.
+      for (std::size_t k = q.couponBegin; k + 1 < q.couponEnd; ++k) {
+        double t = set.coupons[k].t;
+        if (t <= previous->tEnd || t <= nodes.back().tEnd) continue;
+        Quote s = q;
+        s.synthetic = true;
+        s.couponEnd = k + 1;
+        s.tEnd = t;
+        s.end = valueDay + std::lround(t * 365.0);
+        s.rate = previous->rate + (q.rate - previous->rate) * (t - previous->tEnd) / (q.tEnd - previous->tEnd);
+        nodes.push_back(s);
+        segs.push_back(sw);
+      }
+    }
+    nodes.push_back(q);
+    segs.push_back(sw);
+    previous = &q;
+  }
+  if (nodes.empty()) return kBadInput;
+  if (nodes.size() > kMaxNodes) return kTooLarge;
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i].end <= (i == 0 ? valueDay : nodes[i - 1].end)) return kBadDate;
+  return kOk;
+}
+
+Status checkCodes(const SwapCurveInputs& in) {
+  if (in.bootSwap < kConstForward || in.bootSwap > kQuadForward) return kBadCode;
+  if (in.bootIntrp < kLinearDiscount || in.bootIntrp > kExponential) return kBadCode;
+  if (!validCompounding(in.rateBasis) || !validDayCount(in.accRate)) return kBadCode;
+  if (in.methodGen != 1 && in.methodGen != 2) return kBadCode;
+  if (in.extendMethod != kExtendForward && in.extendMethod != kExtendZero) return kBadCode;
+  if (in.sprdType != 1 && in.sprdType != 2) return kBadCode;
+  if (in.tableType < 1 || in.tableType > 4) return kBadCode;
+  if (in.minYears < 0 || in.minYears > 100) return kBadInput;
+  if (!std::isfinite(in.sprd) || std::fabs(in.sprd) > 1.0) return kBadInput;
+  return kOk;
+}
+
+// Writes the table: pillar rows (types 1, 2) or one row per day (types 3, 4); types 2 and 4
+// add the zero rate and the forward rate from the row before.
+void writeTable(const SwapCurveInputs& in, long valueDay, Table& out) {
+  const Curve& c = ws.curve;
+  long lastDay = ws.nodes.back().end;
+  long extended = in.minYears > 0 ? addMonths(valueDay, 12L * in.minYears) : 0;
+  const bool daily = in.tableType >= 3;
+  const bool rates = in.tableType == 2 || in.tableType == 4;
+  long rows;
+  if (daily) rows = std::max(lastDay, extended) - valueDay + 1;
+  else rows = static_cast<long>(ws.nodes.size()) + 1 + (extended > lastDay ? 1 : 0);
+  out.redim(1, rows, 1, rates ? 4 : 2);
+  const double shift = in.sprdType == 1 ? in.sprd : 0.0;
+  std::size_t seg = 1;
+  for (long r = 1; r <= rows; ++r) {
+    long day;
+    if (daily) day = valueDay + r - 1;
+    else if (r == 1) day = valueDay;
+    else if (r - 2 < static_cast<long>(ws.nodes.size())) day = ws.nodes[static_cast<std::size_t>(r - 2)].end;
+    else day = extended;
+    double t = static_cast<double>(day - valueDay) / 365.0;
+    while (seg <= c.active() && t > c.time(seg)) ++seg;
+    double L = (r == 1 ? 0.0 : c.logDiscount(t, seg)) + shift * t;
+    out(r, 1) = static_cast<double>(day);
+    out(r, 2) = std::exp(-L);
+    if (rates && r > 1) {
+      long prevDay = static_cast<long>(out(r - 1, 1));
+      double tz = yearFraction(in.accRate, valueDay, day);
+      double tf = yearFraction(in.accRate, prevDay, day);
+      out(r, 3) = tz > 0 ? rateFromDiscount(in.rateBasis, out(r, 2), tz) : 0.0;
+      out(r, 4) = tf > 0 ? rateFromDiscount(in.rateBasis, out(r, 2) / out(r - 1, 2), tf) : 0.0;
+    }
+  }
+  if (rates && rows > 1) {
+    out(1, 3) = out(2, 3);
+    out(1, 4) = out(2, 4);
+  }
+}
+
+}  // namespace
+
+double lastBuildRepricingError() { return ws.lastError; }
+
+Status buildSwapCurve(const SwapCurveInputs& in, Table& out) {
+  out.erase();
+  long valueDay;
+  if (!wholeDay(in.valueDate, valueDay)) return kBadDate;
+  if (Status s = checkCodes(in); s != kOk) return s;
+  static const Table kNone;
+  Holidays hols;
+  if (Status s = Holidays::fromTable(in.holidays ? *in.holidays : kNone, ws.holidayScratch, hols); s != kOk)
+    return s;
+  SwapConventions conv{in.methodGen == 1, in.sprdType == 2 ? in.sprd : 0.0};
+  if (Status s = readInstruments(valueDay, in.deposits ? *in.deposits : kNone,
+                                 in.futures ? *in.futures : kNone, in.swaps ? *in.swaps : kNone,
+                                 hols, conv, ws.set);
+      s != kOk)
+    return s;
+  if (Status s = choosePillars(in, valueDay); s != kOk) return s;
+  if (Status s = fitNodes(valueDay, in.extendMethod); s != kOk) return s;
+  writeTable(in, valueDay, out);
+  for (std::size_t i = 0; i < out.size(); ++i)
+    if (!std::isfinite(out.data()[i])) {
+      out.erase();
+      return kNoFit;
+    }
+  return kOk;
+}
+
+}  // namespace kvfin::analytics

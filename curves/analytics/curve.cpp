@@ -1,0 +1,192 @@
+#include "curves/analytics/curve.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvfin::analytics {
+
+void Curve::reset(std::size_t capacity, int extension) {
+  for (auto* v : {&t_, &L_, &fd_, &f_}) {
+    v->clear();
+    v->reserve(capacity + 1);
+    v->push_back(0.0);
+  }
+  seg_.clear();
+  seg_.reserve(capacity + 1);
+  seg_.push_back(Segment::LogLinear);
+  active_ = 0;
+  extension_ = extension;
+}
+
+void Curve::addNode(double t, Segment segment) {
+  t_.push_back(t);
+  L_.push_back(0.0);
+  fd_.push_back(0.0);
+  f_.push_back(0.0);
+  seg_.push_back(segment);
+}
+
+std::size_t Curve::segmentOf(double t) const {
+  // First active node at or after t.
+  auto end = t_.begin() + static_cast<long>(active_) + 1;
+  auto it = std::lower_bound(t_.begin() + 1, end, t);
+  return static_cast<std::size_t>(it - t_.begin());
+}
+
+void Curve::setSegment(std::size_t i, double fd, const double* ahead) {
+  fd_[i] = fd;
+  L_[i] = L_[i - 1] + fd * (t_[i] - t_[i - 1]);
+  if (seg_[i] == Segment::MonotoneConvex) {
+    // Node i-1 depends on fd[i], node i on fd[i+1] (or is the end node); node 0 on node 1.
+    if (i >= 2) refreshMonotoneConvex(i - 1, ahead);
+    refreshMonotoneConvex(i, ahead);
+    if (i <= 2) refreshMonotoneConvex(0, ahead);
+  } else {
+    refreshNodeForward(i, ahead);
+  }
+}
+
+void Curve::finish() {
+  active_ = t_.size() - 1;
+  for (std::size_t j = 0; j <= active_; ++j)
+    if (seg_[j == 0 ? 1 : j] == Segment::MonotoneConvex) refreshMonotoneConvex(j, nullptr);
+}
+
+// Instantaneous forward at the right end of segment i, for the non-monotone-convex kinds.
+void Curve::refreshNodeForward(std::size_t i, const double*) {
+  const double h = t_[i] - t_[i - 1];
+  switch (seg_[i]) {
+    case Segment::LogLinear:
+      f_[i] = fd_[i];
+      break;
+    case Segment::LinearDiscount: {
+      double d0 = std::exp(-L_[i - 1]), d1 = std::exp(-L_[i]);
+      f_[i] = (d0 - d1) / (h * d1);
+      break;
+    }
+    case Segment::LinearZero: {
+      double z1 = L_[i] / t_[i];
+      double z0 = i == 1 ? z1 : L_[i - 1] / t_[i - 1];
+      f_[i] = z1 + t_[i] * (z1 - z0) / h;
+      break;
+    }
+    case Segment::LinearForward:
+      if (i == 1) f_[0] = fd_[1];
+      f_[i] = 2.0 * fd_[i] - f_[i - 1];
+      break;
+    case Segment::MonotoneConvex:
+      break;
+  }
+}
+
+// Hagan and West: node j's forward from the average forwards on either side, bounded to keep
+// forwards positive when those averages are not negative.
+void Curve::refreshMonotoneConvex(std::size_t j, const double* ahead) {
+  const std::size_t last = active_;
+  auto fdAt = [&](std::size_t k, bool& known) -> double {
+    known = true;
+    if (k <= last) return fd_[k];
+    if (ahead != nullptr && k < t_.size()) return ahead[k];
+    known = false;
+    return 0.0;
+  };
+  auto interior = [&](std::size_t k, double fdk, double fdk1) {
+    double w = (t_[k] - t_[k - 1]) / (t_[k + 1] - t_[k - 1]);
+    double v = w * fdk1 + (1.0 - w) * fdk;
+    if (fdk >= 0.0 && fdk1 >= 0.0) v = std::clamp(v, 0.0, 2.0 * std::min(fdk, fdk1));
+    return v;
+  };
+  if (j == 0) {
+    bool known;
+    double fd2 = fdAt(2, known);
+    if (!known) {
+      f_[0] = fd_[1];  // one segment: flat
+      return;
+    }
+    double f1 = interior(1, fd_[1], fd2);
+    double v = fd_[1] - 0.5 * (f1 - fd_[1]);
+    if (fd_[1] >= 0.0) v = std::clamp(v, 0.0, 2.0 * fd_[1]);
+    f_[0] = v;
+    return;
+  }
+  bool known;
+  double next = fdAt(j + 1, known);
+  if (known) {
+    f_[j] = interior(j, fd_[j], next);
+    return;
+  }
+  if (j == 1) {
+    f_[1] = fd_[1];
+    return;
+  }
+  double prev = interior(j - 1, fd_[j - 1], fd_[j]);
+  double v = fd_[j] - 0.5 * (prev - fd_[j]);
+  if (fd_[j] >= 0.0) v = std::clamp(v, 0.0, 2.0 * fd_[j]);
+  f_[j] = v;
+}
+
+// Integral over [0, x] (in units of the segment's length) of g = f - fd in segment i.
+double Curve::mcIntegral(std::size_t i, double x) const {
+  const double g0 = f_[i - 1] - fd_[i], g1 = f_[i] - fd_[i];
+  if (g0 == 0.0 || g1 == 0.0 ||
+      (g0 < 0.0 && -0.5 * g0 <= g1 && g1 <= -2.0 * g0) ||
+      (g0 > 0.0 && -0.5 * g0 >= g1 && g1 >= -2.0 * g0)) {
+    double x2 = x * x, x3 = x2 * x;
+    return g0 * (x - 2.0 * x2 + x3) + g1 * (x3 - x2);
+  }
+  if ((g0 < 0.0 && g1 > -2.0 * g0) || (g0 > 0.0 && g1 < -2.0 * g0)) {
+    double eta = (g1 + 2.0 * g0) / (g1 - g0);
+    double r = g0 * x;
+    if (x > eta) {
+      double u = x - eta, w = 1.0 - eta;
+      r += (g1 - g0) * u * u * u / (3.0 * w * w);
+    }
+    return r;
+  }
+  if ((g0 > 0.0 && g1 < 0.0) || (g0 < 0.0 && g1 > 0.0)) {
+    double eta = 3.0 * g1 / (g1 - g0);
+    if (x < eta) {
+      double u = eta - x;
+      return g1 * x + (g0 - g1) * (eta * eta * eta - u * u * u) / (3.0 * eta * eta);
+    }
+    return g1 * x + (g0 - g1) * eta / 3.0;
+  }
+  double eta = g1 / (g1 + g0);
+  double a = -g0 * g1 / (g0 + g1);
+  if (x <= eta) {
+    double u = eta - x;
+    return a * x + (g0 - a) * (eta * eta * eta - u * u * u) / (3.0 * eta * eta);
+  }
+  double u = x - eta, w = 1.0 - eta;
+  return a * x + (g0 - a) * eta / 3.0 + (g1 - a) * u * u * u / (3.0 * w * w);
+}
+
+double Curve::logDiscount(double t, std::size_t i) const {
+  if (t <= 0.0 || active_ == 0) return 0.0;
+  if (i > active_) {
+    const std::size_t n = active_;
+    if (extension_ == kExtendZero) return L_[n] / t_[n] * t;
+    return L_[n] + f_[n] * (t - t_[n]);
+  }
+  const double t0 = t_[i - 1], h = t_[i] - t0, x = (t - t0) / h;
+  switch (seg_[i]) {
+    case Segment::LogLinear:
+      return L_[i - 1] + fd_[i] * (t - t0);
+    case Segment::LinearDiscount: {
+      double d0 = std::exp(-L_[i - 1]), d1 = std::exp(-L_[i]);
+      return -std::log(d0 + (d1 - d0) * x);
+    }
+    case Segment::LinearZero: {
+      double z1 = L_[i] / t_[i];
+      double z0 = i == 1 ? z1 : L_[i - 1] / t0;
+      return (z0 + (z1 - z0) * x) * t;
+    }
+    case Segment::LinearForward:
+      return L_[i - 1] + h * x * (f_[i - 1] + 0.5 * (f_[i] - f_[i - 1]) * x);
+    case Segment::MonotoneConvex:
+      return L_[i - 1] + h * (fd_[i] * x + mcIntegral(i, x));
+  }
+  return 0.0;
+}
+
+}  // namespace kvfin::analytics

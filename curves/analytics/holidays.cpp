@@ -1,0 +1,54 @@
+#include "curves/analytics/holidays.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "curves/analytics/dates.h"
+
+namespace kvfin::analytics {
+
+Status Holidays::fromTable(const Table& table, std::vector<double>& scratch, Holidays& out) {
+  out = Holidays();
+  if (!table.allocated() || table.size() == 0) return kOk;
+  const double* data = table.data();
+  std::size_t n = table.size();
+  std::size_t stride = 1;
+  if (table.rank() == 2) {
+    stride = static_cast<std::size_t>(table.extent(2));
+    n = static_cast<std::size_t>(table.extent(1));
+  }
+  bool sorted = stride == 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    double v = data[i * stride];
+    if (!std::isfinite(v)) return kBadDate;
+    if (v != std::floor(v)) sorted = false;
+    if (i > 0 && v < data[(i - 1) * stride]) sorted = false;
+  }
+  if (sorted) {
+    out = Holidays(data, n);
+    return kOk;
+  }
+  scratch.resize(n);
+  for (std::size_t i = 0; i < n; ++i) scratch[i] = std::floor(data[i * stride]);
+  std::sort(scratch.begin(), scratch.end());
+  out = Holidays(scratch.data(), n);
+  return kOk;
+}
+
+bool Holidays::isHoliday(long day) const {
+  if (count_ == 0) return false;
+  const double target = static_cast<double>(day);
+  std::size_t lo = 0, hi = count_;
+  while (lo < hi) {
+    std::size_t mid = (lo + hi) / 2;
+    if (days_[mid] < target)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo < count_ && days_[lo] == target;
+}
+
+bool Holidays::isBusinessDay(long day) const { return !isWeekend(day) && !isHoliday(day); }
+
+}  // namespace kvfin::analytics
