@@ -58,9 +58,8 @@ double discountFromRate(int compounding, double r, double t) {
       return 1.0 - r * t;
     default: {
       double m = compoundingPerYear(compounding);
-      double base = 1.0 + r / m;
-      if (base <= 0.0) return 0.0;
-      return std::exp(-m * t * std::log(base));
+      if (r / m <= -1.0) return 0.0;
+      return std::exp(-m * t * std::log1p(r / m));
     }
   }
 }
@@ -70,12 +69,12 @@ double rateFromDiscount(int compounding, double df, double t) {
     case kCompContinuous:
       return -std::log(df) / t;
     case kCompSimple:
-      return (1.0 / df - 1.0) / t;
+      return std::expm1(-std::log(df)) / t;
     case kCompDiscount:
       return (1.0 - df) / t;
     default: {
       double m = compoundingPerYear(compounding);
-      return m * (std::exp(-std::log(df) / (m * t)) - 1.0);
+      return m * std::expm1(-std::log(df) / (m * t));
     }
   }
 }
