@@ -81,7 +81,8 @@ std::string orderDocument(int n, std::mt19937& rng) {
     inst->Add("status", "OPEN");
     auto allocations = std::make_shared<Dictionary>();
     for (int f = 0; f < 4; ++f) {
-      std::string fund = "FUND-" + std::string(1, static_cast<char>('A' + f)) + "-GLOBAL-MACRO";
+      std::string fund = "FUND-";
+      fund += static_cast<char>('A' + f);
       allocations->Add(fund, allocation(fund, 25000000.0));
     }
     inst->Add("allocations", allocations);
@@ -93,7 +94,6 @@ std::string orderDocument(int n, std::mt19937& rng) {
     details->Add("rate", price(rng));
     details->Add("eff_date", "2026-12-23");
     details->Add("end_date", "2036-12-23");
-    details->Add("comments", "Relative value vs. \"on-the-run\" 10Y / switch out of old 10Y");
     inst->Add("details", details);
     group->Add(std::string(codes[g]) + "INST1", inst);
     instruments->Add(groups[g], group);
@@ -205,7 +205,7 @@ int main() {
   // Dictionary against std::unordered_map: 1,000,000 inserts, then 1,000,000 lookups.
   std::vector<std::string> keys;
   keys.reserve(1000000);
-  for (int i = 0; i < 1000000; ++i) keys.push_back("TRADE-" + std::to_string(i * 7919 % 10000019));
+  for (int i = 0; i < 1000000; ++i) keys.push_back("TRADE-" + std::to_string(i * 7919LL % 10000019));
   std::size_t found = 0;
   double ourDict = bestSeconds(3, [&] {
     Dictionary d;

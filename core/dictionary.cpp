@@ -36,16 +36,18 @@ std::uint32_t Dictionary::hashOf(std::string_view key) noexcept {
 
 long Dictionary::findSlot(std::string_view key, std::uint32_t hash) const {
   if (buckets_.empty()) {
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-      if (alive_[i] && hashes_[i] == hash && entries_[i].key == key) return static_cast<long>(i);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      const Entry& e = entries_[i];
+      if (e.hash == hash && e.alive && e.key == key) return static_cast<long>(i);
+    }
     return -1;
   }
   const std::size_t mask = buckets_.size() - 1;
   for (std::size_t b = hash & mask;; b = (b + 1) & mask) {
     std::uint32_t slot = buckets_[b];
     if (slot == 0) return -1;
-    std::size_t i = slot - 1;
-    if (hashes_[i] == hash && alive_[i] && entries_[i].key == key) return static_cast<long>(i);
+    const Entry& e = entries_[slot - 1];
+    if (e.hash == hash && e.alive && e.key == key) return static_cast<long>(slot - 1);
   }
 }
 
@@ -53,8 +55,8 @@ void Dictionary::rebuildIndex(std::size_t buckets) {
   buckets_.assign(buckets, 0);
   const std::size_t mask = buckets - 1;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (!alive_[i]) continue;
-    std::size_t b = hashes_[i] & mask;
+    if (!entries_[i].alive) continue;
+    std::size_t b = entries_[i].hash & mask;
     while (buckets_[b] != 0) b = (b + 1) & mask;
     buckets_[b] = static_cast<std::uint32_t>(i + 1);
   }
@@ -62,8 +64,6 @@ void Dictionary::rebuildIndex(std::size_t buckets) {
 
 void Dictionary::reserve(std::size_t n) {
   entries_.reserve(n);
-  hashes_.reserve(n);
-  alive_.reserve(n);
   if (n > kLinearLimit && buckets_.size() < bucketCountFor(n)) rebuildIndex(bucketCountFor(n));
 }
 
@@ -71,9 +71,7 @@ Variant& Dictionary::append(std::string&& key, std::uint32_t hash, Variant&& val
   // Removed entries are dropped once they outnumber the live ones, so that neither the
   // index nor iteration slows down after many removals.
   if (entries_.size() > 2 * kLinearLimit && entries_.size() - live_ > live_) compact();
-  entries_.push_back(Entry{std::move(key), std::move(value)});
-  hashes_.push_back(hash);
-  alive_.push_back(1);
+  entries_.push_back(Entry{std::move(key), std::move(value), hash, true});
   ++live_;
   const std::size_t count = entries_.size();
   if (buckets_.empty()) {
@@ -92,17 +90,11 @@ Variant& Dictionary::append(std::string&& key, std::uint32_t hash, Variant&& val
 void Dictionary::compact() {
   std::size_t out = 0;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (!alive_[i]) continue;
-    if (out != i) {
-      entries_[out] = std::move(entries_[i]);
-      hashes_[out] = hashes_[i];
-    }
-    alive_[out] = 1;
+    if (!entries_[i].alive) continue;
+    if (out != i) entries_[out] = std::move(entries_[i]);
     ++out;
   }
   entries_.resize(out);
-  hashes_.resize(out);
-  alive_.resize(out);
   if (out > kLinearLimit)
     rebuildIndex(bucketCountFor(out));
   else
@@ -128,16 +120,15 @@ void Dictionary::Remove(std::string_view key) {
   long i = findSlot(key, hashOf(key));
   if (i < 0) raise(kElementNotFound, "Element not found: '" + std::string(key) + "'");
   // The entry stays in place (its bucket keeps probe chains intact) until the next compaction.
-  alive_[static_cast<std::size_t>(i)] = 0;
-  entries_[static_cast<std::size_t>(i)].value = Variant();
+  Entry& removed = entries_[static_cast<std::size_t>(i)];
+  removed.alive = false;
+  removed.value = Variant();
   --live_;
   if (live_ == 0) RemoveAll();
 }
 
 void Dictionary::RemoveAll() {
   entries_.clear();
-  hashes_.clear();
-  alive_.clear();
   buckets_.clear();
   live_ = 0;
 }

@@ -24,6 +24,8 @@ class Dictionary final : public Object {
   struct Entry {
     std::string key;
     Variant value;
+    std::uint32_t hash = 0;
+    bool alive = true;
   };
 
   Dictionary() = default;
@@ -50,13 +52,11 @@ class Dictionary final : public Object {
   // Iteration over the live entries in insertion order.
   class const_iterator {
    public:
-    const_iterator(const Entry* at, const Entry* end, const std::uint8_t* alive)
-        : at_(at), end_(end), alive_(alive) { skip(); }
+    const_iterator(const Entry* at, const Entry* end) : at_(at), end_(end) { skip(); }
     const Entry& operator*() const { return *at_; }
     const Entry* operator->() const { return at_; }
     const_iterator& operator++() {
       ++at_;
-      ++alive_;
       skip();
       return *this;
     }
@@ -65,18 +65,15 @@ class Dictionary final : public Object {
 
    private:
     void skip() {
-      while (at_ != end_ && !*alive_) ++at_, ++alive_;
+      while (at_ != end_ && !at_->alive) ++at_;
     }
     const Entry* at_;
     const Entry* end_;
-    const std::uint8_t* alive_;
   };
-  const_iterator begin() const {
-    return const_iterator(entries_.data(), entries_.data() + entries_.size(), alive_.data());
-  }
+  const_iterator begin() const { return const_iterator(entries_.data(), entries_.data() + entries_.size()); }
   const_iterator end() const {
     const Entry* e = entries_.data() + entries_.size();
-    return const_iterator(e, e, alive_.data() + alive_.size());
+    return const_iterator(e, e);
   }
 
   // Room for n entries without rehashing (a reader that knows the size may call it).
@@ -94,8 +91,6 @@ class Dictionary final : public Object {
   static constexpr std::size_t kLinearLimit = 8;
 
   std::vector<Entry> entries_;
-  std::vector<std::uint32_t> hashes_;
-  std::vector<std::uint8_t> alive_;
   // Open addressing: entry position + 1, 0 for a free bucket. Empty while small.
   std::vector<std::uint32_t> buckets_;
   std::size_t live_ = 0;

@@ -1,6 +1,8 @@
 // The lenient JSON reader behind clsJson::parse.
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "core/collection.h"
 #include "core/dictionary.h"
@@ -63,39 +65,60 @@ class Reader {
     return nullptr;
   }
 
+  // Members and items are gathered on one stack shared by all nesting levels, then moved into
+  // their container at its closing bracket, so that each container allocates once.
   Ref<Object> readObject(int depth) {
     if (depth >= clsJson::kMaxDepth) return fail();
     ++p_;  // "{"
-    auto dict = std::make_shared<Dictionary>();
-    std::string key;
+    const std::size_t base = members_.size();
     for (;;) {
       skipBlanks();
-      if (p_ == end_) return fail();
+      if (p_ == end_) return unwindMembers(base);
       if (*p_ == '}') {
         ++p_;
+        auto dict = std::make_shared<Dictionary>();
+        dict->reserve(members_.size() - base);
+        for (std::size_t i = base; i < members_.size(); ++i) {
+          if (!dict->TryAdd(std::move(members_[i].first), std::move(members_[i].second))) {
+            fail();  // a repeated key
+            return unwindMembers(base);
+          }
+        }
+        members_.resize(base);
         return dict;
       }
       if (*p_ == ',') {
         ++p_;
         skipBlanks();
       }
-      key.clear();
-      if (!readKey(key)) return nullptr;
+      std::string key;
+      if (!readKey(key)) return unwindMembers(base);
       Variant value;
-      if (!readValue(value, depth)) return nullptr;
-      if (!dict->TryAdd(std::move(key), std::move(value))) return fail();
+      if (!readValue(value, depth)) return unwindMembers(base);
+      // A nested container has already moved its own members out, so this one's go on top.
+      members_.emplace_back(std::move(key), std::move(value));
     }
+  }
+
+  std::nullptr_t unwindMembers(std::size_t base) {
+    fail();
+    members_.resize(base);
+    return nullptr;
   }
 
   Ref<Object> readArray(int depth) {
     if (depth >= clsJson::kMaxDepth) return fail();
     ++p_;  // "["
-    auto list = std::make_shared<Collection>();
+    const std::size_t base = items_.size();
     for (;;) {
       skipBlanks();
-      if (p_ == end_) return fail();
+      if (p_ == end_) return unwindItems(base);
       if (*p_ == ']') {
         ++p_;
+        auto list = std::make_shared<Collection>();
+        list->reserve(items_.size() - base);
+        for (std::size_t i = base; i < items_.size(); ++i) list->Add(std::move(items_[i]));
+        items_.resize(base);
         return list;
       }
       if (*p_ == ',') {
@@ -103,15 +126,36 @@ class Reader {
         skipBlanks();
       }
       Variant value;
-      if (!readValue(value, depth)) return nullptr;
-      list->Add(std::move(value));
+      if (!readValue(value, depth)) return unwindItems(base);
+      items_.push_back(std::move(value));
     }
+  }
+
+  std::nullptr_t unwindItems(std::size_t base) {
+    fail();
+    items_.resize(base);
+    return nullptr;
   }
 
   // Keys: quotes toggle (and are dropped), blanks outside quotes are dropped, a colon outside
   // quotes ends the key; escapes are not decoded.
   bool readKey(std::string& key) {
     skipBlanks();
+    // The common form, a double-quoted key with no single quote in it, then a colon.
+    if (p_ != end_ && *p_ == '"') {
+      const char* start = p_ + 1;
+      const char* q = start;
+      while (q != end_ && *q != '"' && *q != '\'') ++q;
+      if (q != end_ && *q == '"') {
+        const char* after = q + 1;
+        while (after != end_ && isBlank(*after)) ++after;
+        if (after != end_ && *after == ':') {
+          key.assign(start, q);
+          p_ = after + 1;
+          return true;
+        }
+      }
+    }
     bool inDouble = false, inSingle = false;
     while (p_ != end_) {
       char c = *p_;
@@ -316,6 +360,8 @@ class Reader {
   const char* begin_;
   const char* p_;
   const char* end_;
+  std::vector<std::pair<std::string, Variant>> members_;
+  std::vector<Variant> items_;
 };
 
 }  // namespace
