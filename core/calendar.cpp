@@ -1,6 +1,7 @@
 #include "core/calendar.h"
 
 #include <fstream>
+#include <iterator>
 #include <unordered_set>
 #include <vector>
 
@@ -77,27 +78,34 @@ Table readCalendarFile(std::string_view name) {
 
   std::ifstream file(path, std::ios::binary);
   if (!file) raise(kFileNotFound, "cannot open the calendar file " + path);
-  std::vector<std::string> entries;
-  std::unordered_set<std::string> seen;
-  std::string line;
-  long lineNumber = 0;
-  while (std::getline(file, line)) {
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    readLine(line, lineNumber, path, entries, seen);
-  }
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (file.bad()) raise(kFileNotFound, "cannot read the calendar file " + path);
-  if (entries.empty()) raise(kSubscriptOutOfRange, "the calendar file " + path + " holds no holidays");
-
-  Table holidays(0, static_cast<long>(entries.size()) - 1);
-  for (std::size_t i = 0; i < entries.size(); ++i) holidays(static_cast<long>(i)) = entryDayNumber(entries[i], path);
-  return holidays;
+  return ReadHolidayText(text, path);
 }
 
 }  // namespace
 
 std::string& HolidayPath() { return tHolidayPath; }
 std::string& HolidayDbPath() { return tHolidayDbPath; }
+
+Table ReadHolidayText(std::string_view text, const std::string& source) {
+  std::vector<std::string> entries;
+  std::unordered_set<std::string> seen;
+  long lineNumber = 0;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string line(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    readLine(line, lineNumber, source, entries, seen);
+  }
+  if (entries.empty()) raise(kSubscriptOutOfRange, "the calendar file " + source + " holds no holidays");
+
+  Table holidays(0, static_cast<long>(entries.size()) - 1);
+  for (std::size_t i = 0; i < entries.size(); ++i) holidays(static_cast<long>(i)) = entryDayNumber(entries[i], source);
+  return holidays;
+}
 
 std::string HolidayCalendarName(std::string_view ccy) { return ccy == "USD" ? std::string("NYB") : std::string(ccy); }
 

@@ -20,6 +20,11 @@ namespace kvfin {
 // gives an unallocated table, with which the caller goes on as if there were no holidays.
 Table LoadHolidayFile(std::string_view name);
 
+// The holidays in the text of a calendar file, numbered from 0; source names the file in
+// failures, which are raised (LoadHolidayFile shows them): 5 for characters after a line's last
+// separator, 457 for a repeated entry, 9 for no entries, 13 for an entry that is not a number.
+Table ReadHolidayText(std::string_view text, const std::string& source);
+
 // The holidays of a currency's calendar document in the holiday database, numbered from 1, in
 // document order ("USD" reads the document "NYB"). Failures are raised to the caller: no
 // calendar document (number 32811), a key whose tail is not a day number (13), a calendar with
