@@ -364,3 +364,23 @@ TEST(OrderDetails, NumberFieldsConvertTextAndRefuseNonNumbers) {
 
 }  // namespace
 }  // namespace kvfin
+
+#include "core/class_factory.h"
+
+namespace kvfin {
+namespace {
+
+TEST(OrderAndRefdataClasses, AreCreatedByName) {
+  for (const char* name : {"cOrder", "cOrdInstrument", "cOrderAlloc", "cBondOrderdetails",
+                           "cFutorderdetails", "cIRSOrderdetails", "cCDSOrderdetails",
+                           "cRepoOrderdetails", "cEquityOrderdetails", "cCashorderdetails",
+                           "cOrderMGR", "cFund", "cFundMGR", "cStrategy", "cStratMGR",
+                           "cUserProfile", "cUserProfMgr", "cInstLimits", "cProfAllocation"}) {
+    Ref<Object> created = CreateObject(name);
+    ASSERT_TRUE(created) << name;
+    EXPECT_STREQ(created->className(), name);
+  }
+}
+
+}  // namespace
+}  // namespace kvfin
