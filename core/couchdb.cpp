@@ -1,5 +1,6 @@
 #include "core/couchdb.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -61,13 +62,19 @@ std::string refusalText(const clsJson& json, const StoreReply& reply) {
   return text;
 }
 
-// A short randomised pause before the next attempt on a counter another writer just took.
-void backOff(int attempt) {
+// A randomised pause before the next attempt on a counter another writer just took: a random
+// number of slots, each as long as the attempt that lost, over a window that doubles with
+// every loss in a row (4 slots first, up to 64, at most 200 ms), so that writers that
+// collided spread out instead of colliding again.
+void backOff(int attempt, std::chrono::steady_clock::duration lost) {
   thread_local std::minstd_rand random(static_cast<unsigned>(
       std::random_device{}() ^ std::hash<std::thread::id>{}(std::this_thread::get_id())));
-  int ceiling = 1 << std::min(attempt + 1, 6);  // 2 .. 64 ms
-  std::uniform_int_distribution<int> pick(0, ceiling * 1000);
-  std::this_thread::sleep_for(std::chrono::microseconds(pick(random)));
+  using std::chrono::microseconds;
+  long long slot = std::clamp<long long>(
+      std::chrono::duration_cast<microseconds>(lost).count(), 200, 20000);
+  long long window = std::min<long long>(slot << std::min(attempt + 2, 6), 200000);
+  std::uniform_int_distribution<long long> pick(0, window);
+  std::this_thread::sleep_for(microseconds(pick(random)));
 }
 
 }  // namespace
@@ -107,6 +114,7 @@ std::string clsCouchdb::GetUniqueId(const std::string& fountain, const std::stri
   const std::string& base = registry::serverBase();
   const std::string address = base.empty() ? fountain : base + "fountain/" + fountain;
   for (int attempt = 0; attempt < kUniqueIdAttempts; ++attempt) {
+    const auto started = std::chrono::steady_clock::now();
     std::string text = CouchdbQuery(address);
     auto counter = std::dynamic_pointer_cast<Dictionary>(json().parse(text));
     if (!counter)
@@ -118,7 +126,7 @@ std::string clsCouchdb::GetUniqueId(const std::string& fountain, const std::stri
       UpdateCouch(counter, address);
     } catch (const Error& e) {
       if (e.number() != kDocumentConflict) throw;
-      backOff(attempt);
+      backOff(attempt, std::chrono::steady_clock::now() - started);
       continue;
     }
     const Variant* rev = counter->find("_rev");

@@ -222,6 +222,22 @@ class StoreFile {
     return sqlite3_changes(db_) > 0;
   }
 
+  bool dropDatabase(const std::string& name) {
+    Transaction transaction(this);
+    sqlite3_stmt* drop = nullptr;
+    bool dropped = false;
+    for (const char* sql : {"DELETE FROM documents WHERE db=?1", "DELETE FROM databases WHERE name=?1"}) {
+      if (sqlite3_prepare_v2(db_, sql, -1, &drop, nullptr) != SQLITE_OK) fail("cannot drop");
+      sqlite3_bind_text(drop, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+      int rc = sqlite3_step(drop);
+      sqlite3_finalize(drop);
+      if (rc != SQLITE_DONE) fail("cannot drop");
+      dropped = sqlite3_changes(db_) > 0;
+    }
+    transaction.commit();
+    return dropped;
+  }
+
   std::vector<std::string> databases() {
     std::vector<std::string> names;
     sqlite3_stmt* list = nullptr;
@@ -349,7 +365,7 @@ class EmbeddedTransport final : public StoreTransport {
  private:
   StoreFile& file(const std::string& folder) {
     auto& held = files_[folder];
-    if (held && held->owner() != getpid()) held.release();  // inherited through fork: not ours
+    if (held && held->owner() != getpid()) static_cast<void>(held.release());  // inherited through fork: not ours
     if (!held) held = std::make_unique<StoreFile>(folder, false);
     return *held;
   }
@@ -388,6 +404,12 @@ bool CreateEmbeddedDatabase(std::string_view folderOrAddress, std::string_view n
   CreateEmbeddedStore(folder);
   StoreFile file(folder, false);
   return file.addDatabase(std::string(name));
+}
+
+bool DropEmbeddedDatabase(std::string_view folderOrAddress, std::string_view name) {
+  while (!name.empty() && name.back() == '/') name.remove_suffix(1);
+  StoreFile file(EmbeddedFolderOf(folderOrAddress), false);
+  return file.dropDatabase(std::string(name));
 }
 
 std::vector<std::string> EmbeddedDatabases(std::string_view folderOrAddress) {

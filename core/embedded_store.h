@@ -38,6 +38,8 @@ void CreateEmbeddedStore(std::string_view folderOrAddress);
 // Names follow CouchDB's rule: a lower-case letter, then lower-case letters, digits and
 // _ $ ( ) + -; any other name fails with kInvalidArgument.
 bool CreateEmbeddedDatabase(std::string_view folderOrAddress, std::string_view name);
+// Deletes a database and every document in it; false when there was none.
+bool DropEmbeddedDatabase(std::string_view folderOrAddress, std::string_view name);
 // The databases of the store, sorted.
 std::vector<std::string> EmbeddedDatabases(std::string_view folderOrAddress);
 

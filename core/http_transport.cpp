@@ -1,6 +1,7 @@
 #include "core/http_transport.h"
 
 #include <curl/curl.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <memory>
@@ -228,7 +229,11 @@ WireAddress ToWireAddress(std::string_view address) {
 
 StoreTransport* HttpTransportForThisThread() {
   thread_local std::unique_ptr<HttpClient> client;
+  thread_local pid_t owner = 0;
+  // A child made by fork shares its parent's connection: it must not use or close it.
+  if (client && owner != getpid()) static_cast<void>(client.release());
   if (!client) {
+    owner = getpid();
     ensureCurlGlobal();
     CURL* handle = curl_easy_init();
     if (!handle) return nullptr;

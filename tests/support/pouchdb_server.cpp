@@ -34,9 +34,11 @@ std::string sourceDir() {
 }
 
 std::string serverScript() {
-  if (const char* override = std::getenv("KVFIN_POUCHDB_SERVER")) return override;
   return sourceDir() + "/tests/node_modules/pouchdb-server/bin/pouchdb-server";
 }
+
+// The small script that starts the installed pouchdb-server with the tests' settings.
+std::string launcher() { return sourceDir() + "/tests/support/pouchdb_launch.js"; }
 
 bool onPath(const std::string& program) {
   const char* path = std::getenv("PATH");
@@ -131,13 +133,15 @@ void PouchdbServer::start(int port) {
     char pattern[] = "/tmp/kvfin-pouchdb-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a folder for pouchdb-server");
     workDir_ = pattern;
+    // The server's configuration file: no request log, which only costs time in tests.
+    std::ofstream(workDir_ + "/config.json") << R"({"log":{"level":"none"}})";
   }
   const bool anyPort = port == 0;
   for (int attempt = 0; attempt < 3; ++attempt) {
     port_ = anyPort ? FreeLoopbackPort() : port;
     const std::string portText = std::to_string(port_);
     const std::string log = workDir_ + "/server.log";
-    std::vector<std::string> args = {"node", script, "--in-memory", "--port", portText,
+    std::vector<std::string> args = {"node", launcher(), "--in-memory", "--port", portText,
                                      "--host", "127.0.0.1", "--no-stdout-logs"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

@@ -45,6 +45,13 @@ void TestStore::createDatabase(std::string_view name) {
     CreateEmbeddedDatabase(folder_.path(), name);
 }
 
+void TestStore::dropDatabase(std::string_view name) {
+  if (kind_ == StoreKind::Pouchdb)
+    RawHttp(SharedPouchdbServer().port(), "DELETE", "/" + std::string(name));
+  else
+    DropEmbeddedDatabase(folder_.path(), name);
+}
+
 void StoreTest::SetUp() { store_ = std::make_unique<TestStore>(GetParam()); }
 
 void StoreTest::TearDown() { store_.reset(); }

@@ -43,6 +43,8 @@ class TestStore {
   const std::string& base() const { return base_; }
   // A new, empty database (name without "/").
   void createDatabase(std::string_view name);
+  // Removes a database with all its documents (nothing when there is none).
+  void dropDatabase(std::string_view name);
 
  private:
   StoreKind kind_;
