@@ -13,19 +13,15 @@ Status DiscountTable::open(const Table& table, int interpolation) {
   if (!table.allocated() || table.rank() != 2 || table.extent(2) < 2) return kBadInput;
   data_ = table.data();
   stride_ = static_cast<std::size_t>(table.extent(2));
-  const std::size_t n = static_cast<std::size_t>(table.extent(1));
-  rows_ = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    double d = row(i, 0), df = row(i, 1);
-    if (d == 0.0 && i > 0) break;
-    long day;
-    if (!wholeDay(d, day) || d != std::floor(d)) return kBadDate;
-    if (!std::isfinite(df) || !(df > 0.0)) return kBadInput;
-    if (i > 0 && !(d > row(i - 1, 0))) return kBadDate;
-    ++rows_;
-  }
+  std::size_t n = static_cast<std::size_t>(table.extent(1));
+  // Rows end at the first date 0; those zero rows sit at the end of a filtered table.
+  while (n > 1 && row(n - 1, 0) == 0.0) --n;
+  rows_ = n;
   if (rows_ < 2) return kBadInput;
-  base_ = static_cast<long>(row(0, 0));
+  long day;
+  if (!wholeDay(row(0, 0), day) || row(0, 0) != std::floor(row(0, 0))) return kBadDate;
+  if (!std::isfinite(row(0, 1)) || !(row(0, 1) > 0.0)) return kBadInput;
+  base_ = day;
   baseDf_ = row(0, 1);
   return kOk;
 }
@@ -43,8 +39,12 @@ double DiscountTable::at(long day) const {
       if (row(mid, 0) <= x) lo = mid; else hi = mid;
     }
   }
+  // Only the two rows a lookup uses are checked, so a long table costs nothing to open; a bad
+  // pair answers NaN, which the callers turn into a status.
   const double d0 = row(lo, 0), d1 = row(lo + 1, 0);
   const double p0 = row(lo, 1) / baseDf_, p1 = row(lo + 1, 1) / baseDf_;
+  if (!(d1 > d0) || !(p0 > 0.0) || !(p1 > 0.0) || !std::isfinite(p0 + p1 + d0 + d1))
+    return std::nan("");
   const double w = (x - d0) / (d1 - d0);
   double df;
   if (x > d1 || interpolation_ == kExponential) {

@@ -1,6 +1,6 @@
 // A discount-factor table read as a discount function: rows of (date, discount factor) from
-// the curve's base date on, ascending, up to the first row whose date is 0 (the zero rows a
-// filtered table may carry at its end). Between rows it interpolates by an interpolation code;
+// the curve's base date on, ascending, up to the zero rows a filtered table may carry at its
+// end. Rows are checked as lookups use them: a lookup over a bad pair of rows answers NaN. Between rows it interpolates by an interpolation code;
 // beyond the last row the forward of the last two rows carries on. An optional parallel shift
 // of the zero rates (under a compounding code) serves the valuation's sensitivities.
 #pragma once

@@ -17,36 +17,40 @@ Status Holidays::fromTable(const Table& table, std::vector<double>& scratch, Hol
     stride = static_cast<std::size_t>(table.extent(2));
     n = static_cast<std::size_t>(table.extent(1));
   }
-  bool sorted = stride == 1;
+  // One branch-free pass: finite (v - v is 0 only for finite v) and ascending.
+  bool finite = true, sorted = true;
+  double prev = -1e300;
   for (std::size_t i = 0; i < n; ++i) {
     double v = data[i * stride];
-    if (!std::isfinite(v)) return kBadDate;
-    if (v != std::floor(v)) sorted = false;
-    if (i > 0 && v < data[(i - 1) * stride]) sorted = false;
+    finite &= (v - v) == 0.0;
+    sorted &= v >= prev;
+    prev = v;
   }
+  if (!finite) return kBadDate;
   if (sorted) {
-    out = Holidays(data, n);
+    out = Holidays(data, n, stride);
     return kOk;
   }
   scratch.resize(n);
   for (std::size_t i = 0; i < n; ++i) scratch[i] = std::floor(data[i * stride]);
   std::sort(scratch.begin(), scratch.end());
-  out = Holidays(scratch.data(), n);
+  out = Holidays(scratch.data(), n, 1);
   return kOk;
 }
 
 bool Holidays::isHoliday(long day) const {
   if (count_ == 0) return false;
+  // First entry at or after the day; a holiday entry names the whole day it falls in.
   const double target = static_cast<double>(day);
   std::size_t lo = 0, hi = count_;
   while (lo < hi) {
     std::size_t mid = (lo + hi) / 2;
-    if (days_[mid] < target)
+    if (days_[mid * stride_] < target)
       lo = mid + 1;
     else
       hi = mid;
   }
-  return lo < count_ && days_[lo] == target;
+  return lo < count_ && days_[lo * stride_] < target + 1.0;
 }
 
 bool Holidays::isBusinessDay(long day) const { return !isWeekend(day) && !isHoliday(day); }

@@ -14,8 +14,9 @@ class Holidays {
  public:
   // No holidays: only weekends are closed.
   Holidays() = default;
-  // Views sorted holiday day numbers (whole days, ascending; duplicates allowed).
-  Holidays(const double* sorted, std::size_t count) : days_(sorted), count_(count) {}
+  // Views ascending holiday day numbers (duplicates allowed), `stride` doubles apart.
+  Holidays(const double* sorted, std::size_t count, std::size_t stride = 1)
+      : days_(sorted), count_(count), stride_(stride) {}
 
   // Reads a calendar table. The view points into the table when its days are ascending
   // already, else into `scratch`, which receives a sorted copy. A non-finite entry is kBadDate;
@@ -28,6 +29,7 @@ class Holidays {
  private:
   const double* days_ = nullptr;
   std::size_t count_ = 0;
+  std::size_t stride_ = 1;
 };
 
 }  // namespace kvfin::analytics

@@ -90,13 +90,19 @@ double presentValue(const Context& c, const LegValues& v, double coupon) {
 }
 
 Status openCurves(const SwapValuationInputs& in, DiscountTable& a, DiscountTable& b,
-                  DiscountTable& p, double shift) {
+                  DiscountTable& p) {
   if (!in.fixedDiscount || !in.floatDiscount || !in.projection) return kBadInput;
-  for (auto [t, d] : {std::pair{in.fixedDiscount, &a}, {in.floatDiscount, &b}, {in.projection, &p}}) {
-    if (Status s = d->open(*t, in.interpolation); s != kOk) return s;
-    d->setShift(shift, in.shiftCompounding);
-  }
+  if (Status s = a.open(*in.fixedDiscount, in.interpolation); s != kOk) return s;
+  if (in.floatDiscount == in.fixedDiscount) b = a;
+  else if (Status s = b.open(*in.floatDiscount, in.interpolation); s != kOk) return s;
+  if (in.projection == in.fixedDiscount) p = a;
+  else if (Status s = p.open(*in.projection, in.interpolation); s != kOk) return s;
   return kOk;
+}
+
+void shiftCurves(const SwapValuationInputs& in, DiscountTable& a, DiscountTable& b,
+                 DiscountTable& p, double shift) {
+  for (DiscountTable* d : {&a, &b, &p}) d->setShift(shift, in.shiftCompounding);
 }
 
 Status readDates(const SwapValuationInputs& in, long valueDay, long (&d)[6]) {
@@ -174,12 +180,14 @@ Status valueSwap(const SwapValuationInputs& in, SwapResults& r) {
   Context c{in, valueDay, fixing};
   DiscountTable a, b, p;
   LegValues base, up, down, spread;
-  if (Status s = openCurves(in, a, b, p, 0.0); s != kOk) return s;
+  if (Status s = openCurves(in, a, b, p); s != kOk) return s;
   if (Status s = legValues(c, a, b, p, in.margin, base); s != kOk) return s;
-  if (Status s = legValues(c, a, b, p, in.margin + kBasisPoint, spread); s != kOk) return s;
-  openCurves(in, a, b, p, kBasisPoint);
+  // The value is linear in the margin: one more basis point adds it times the floating annuity.
+  spread = base;
+  spread.floatPv += kBasisPoint * base.floatAnnuity;
+  shiftCurves(in, a, b, p, kBasisPoint);
   legValues(c, a, b, p, in.margin, up);
-  openCurves(in, a, b, p, -kBasisPoint);
+  shiftCurves(in, a, b, p, -kBasisPoint);
   legValues(c, a, b, p, in.margin, down);
 
   const double fx = in.fxSpot == 0.0 ? 1.0 : in.fxSpot;

@@ -288,7 +288,9 @@ void expectSameCurve(const Table& ours, const Curve& theirs, const Market& m, co
     long d = kValueDay + (last - kValueDay) * k / 501;
     worstBetween = std::max(worstBetween, std::fabs(ourDf(d) / theirs.discount(qlDate(d)) - 1.0));
   }
-  if (between) EXPECT_LT(worstBetween, 1e-10) << what << ": dates between pillars";
+  if (between) {
+    EXPECT_LT(worstBetween, 1e-10) << what << ": dates between pillars";
+  }
   std::printf("%s: worst relative gap %.3g at pillars, %.3g between\n", what, worst, worstBetween);
 }
 

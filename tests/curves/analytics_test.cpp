@@ -310,7 +310,7 @@ TEST(AnalyticsSwapValue, StartedPeriodNeedsItsFixing) {
                                        3, 2, sc.none, 4, sc.curve, sc.curve, 2, 0, noResets, 1, 1, sc.sel, out), 0);
   EXPECT_EQ(out.ubound(1), 9);
   Table bad = sc.curve;
-  bad(5, 2) = std::nan("");
+  for (long r = 2; r <= bad.ubound(1); ++r) bad(r, 2) = std::nan("");
   EXPECT_NE(FunctionObject().SwapValue(kValue, fwd, 1, 1.0, 1, 0.04, 1e7, 1, 4, sc.none, 4, bad, 0, 1.0, 1e7,
                                        3, 2, sc.none, 4, bad, bad, 2, 0, noResets, 1, 1, sc.sel, out), 0);
 }
