@@ -34,6 +34,8 @@ void appendUtf8(std::string& out, std::uint32_t cp) {
 }
 
 constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
+constexpr std::string_view kObjectMarker = "JSONOBJECT";
+constexpr std::string_view kCollectionMarker = "JSONCOLLECTION";
 
 // Reads JSON with the lenient grammar of clsJson::parse and adds elements as values are met.
 // Every read returns false to stop the conversion; what was added stays.
@@ -95,7 +97,18 @@ class Reader {
         if (!readArray(AddXmlElement("DataArrY", {}, into), depth + 1)) return false;
       } else {
         std::string text;
-        if (!readScalar(text)) return false;
+        bool quoted = false;
+        if (!readScalar(text, quoted)) return false;
+        // The reader marks nested containers with these texts, so a text value equal to one
+        // is taken for a container that is not there: its element is added and reading stops.
+        if (quoted && text == kObjectMarker) {
+          AddXmlElement("ROW", {}, into);
+          return false;
+        }
+        if (quoted && text == kCollectionMarker) {
+          AddXmlElement("DataArrY", {}, into);
+          return false;
+        }
         AddXmlElement("DataArryValue", text, into);
       }
     }
@@ -107,7 +120,12 @@ class Reader {
     if (p_ != end_ && *p_ == '{') return readObject(AddXmlElement(key, {}, parent), depth + 1);
     if (p_ != end_ && *p_ == '[') return readArray(AddXmlElement(key, {}, parent), depth + 1);
     std::string text;
-    if (!readScalar(text)) return false;
+    bool quoted = false;
+    if (!readScalar(text, quoted)) return false;
+    if (quoted && (text == kObjectMarker || text == kCollectionMarker)) {
+      AddXmlElement(key, {}, parent);
+      return false;
+    }
     AddXmlElement(key, text, parent);
     return true;
   }
@@ -135,10 +153,11 @@ class Reader {
     return true;  // the end of the text ends the key
   }
 
-  bool readScalar(std::string& text) {
+  bool readScalar(std::string& text, bool& quoted) {
     if (p_ == end_) return false;
     const char c = *p_;
-    if (c == '"' || c == '\'') {
+    quoted = c == '"' || c == '\'';
+    if (quoted) {
       readText(text);
       return true;
     }
@@ -155,7 +174,8 @@ class Reader {
     return true;
   }
 
-  // Doubles in their general text; integers exactly as their digits say, whatever their size.
+  // Doubles in their general text; integers as 16-bit integers, so that one outside
+  // -32768..32767 stops the conversion.
   bool readNumber(std::string& text) {
     const char* start = p_;
     bool fractional = false;
@@ -170,11 +190,8 @@ class Reader {
       text = FormatDouble(value);
       return true;
     }
-    bool negative = run.front() == '-';
-    if (run.front() == '+' || run.front() == '-') run.remove_prefix(1);
-    while (run.size() > 1 && run.front() == '0') run.remove_prefix(1);
-    text = negative && run != "0" ? "-" : "";
-    text += run;
+    if (value < -32768.0 || value > 32767.0) return false;
+    text = std::to_string(static_cast<int>(value));
     return true;
   }
 

@@ -150,7 +150,9 @@ class Reader {
         const char* after = q + 1;
         while (after != end_ && isBlank(*after)) ++after;
         if (after != end_ && *after == ':') {
-          key.assign(start, q);
+          // resize and copy: cheaper than assign, which guards against aliasing.
+          key.resize(static_cast<std::size_t>(q - start));
+          std::memcpy(key.data(), start, key.size());
           p_ = after + 1;
           return true;
         }

@@ -50,12 +50,10 @@ TEST(Json2XmlParse, ConvertsWhileReading) {
       {"text is escaped by XML", R"({"a":"<&>"})", "<a>&lt;&amp;&gt;</a>"},
       {"escapes are decoded", R"({"a":"q\"\\\/\tz\u00e9\u20AC"})", "<a>q\"\\/\tz\xC3\xA9\xE2\x82\xAC</a>"},
       {"a backslash before another letter is dropped", R"({"a":"\q"})", "<a>q</a>"},
-      {"wide integers are written as their digits", R"({"a":40000,"b":-32769,"c":12345678901234567890,"d":007,"e":-0})",
-       "<a>40000</a><b>-32769</b><c>12345678901234567890</c><d>7</d><e>0</e>"},
+      {"16-bit integers", R"({"a":32767,"b":-32768,"d":007,"e":-0,"f":+5})",
+       "<a>32767</a><b>-32768</b><d>7</d><e>0</e><f>5</f>"},
       {"doubles in their general text", R"({"a":40000.0,"b":1e3,"c":0.00001,"d":1.5E+20})",
        "<a>40000</a><b>1000</b><c>1E-05</c><d>1.5E+20</d>"},
-      {"marker texts are plain texts", R"({"a":"JSONOBJECT","b":"JSONCOLLECTION","c":1})",
-       "<a>JSONOBJECT</a><b>JSONCOLLECTION</b><c>1</c>"},
       {"not JSON", "hello", ""},
       {"empty text", "", ""},
       {"text after the first value is ignored", R"({"a":1} {"b":2})", "<a>1</a>"},
@@ -77,6 +75,11 @@ TEST(Json2XmlParse, StopsAtTheFirstFaultAndKeepsWhatWasBuilt) {
       {"a letter where a value belongs", R"({"a":1,"b":x})", "<a>1</a>"},
       {"comma before the closing bracket", R"({"a":[1,],"b":2})", "<a><DataArryValue>1</DataArryValue></a>"},
       {"quoted key without a colon", R"({"a":1,"b" 2})", "<a>1</a>"},
+      {"an integer beyond 16 bits", R"({"a":1,"b":40000,"c":2})", "<a>1</a>"},
+      {"a negative integer beyond 16 bits", R"({"a":[-32769,1]})", "<a/>"},
+      {"a text equal to the object marker", R"({"a":1,"b":"JSONOBJECT","c":2})", "<a>1</a><b/>"},
+      {"a text equal to the collection marker in an array", R"({"a":["x","JSONCOLLECTION","y"]})",
+       "<a><DataArryValue>x</DataArryValue><DataArrY/></a>"},
   };
   for (const ParseCase& c : cases) EXPECT_EQ(clsJson2XML().parse(c.json), kOpen + c.inner + kClose) << c.what;
 
