@@ -13,14 +13,6 @@ bool isBlank(const std::string& text) {
   return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
-// Replaces the value under key in place, or appends it.
-void putValue(Dictionary& dict, const std::string& key, const Variant& value) {
-  if (Variant* present = dict.find(key))
-    *present = value;
-  else
-    dict.Add(key, value);
-}
-
 std::int16_t upperRowBound(const Variant& field, const char* what) {
   Ref<Table> table = RequireCurveTable(field, what);
   return static_cast<std::int16_t>(table->ubound(1));
@@ -60,11 +52,11 @@ void cPQYCRV::setheader(const std::string& name, const std::string& ccy,
 }
 
 void cPQYCRV::AddHeaderVal(const std::string& key, const Variant& val) {
-  putValue(*dHeader, key, val);
+  PutValue(*dHeader, key, val);
 }
 
 void cPQYCRV::addParams(const std::string& key, const Variant& val) {
-  putValue(*dParam, key, val);
+  PutValue(*dParam, key, val);
 }
 
 void cPQYCRV::setParameters(const std::string& interp, const std::string& swap_interp,
@@ -101,32 +93,31 @@ void cPQYCRV::initParamsfromDCT() {
   acc_rate = DayCountCode(p["ACCMETHOD"].toText());
 }
 
-void cPQYCRV::addDepo(const std::string& tenor, const std::string& start, const std::string& mat,
-                      double rate, const std::string& basis) {
+Ref<Dictionary> DepositEntry(const std::string& start, const std::string& mat, double rate,
+                             const std::string& basis) {
   auto entry = std::make_shared<Dictionary>();
   entry->Add("Start", start);
   entry->Add("Maturity", mat);
   entry->Add("Rate", rate);
   entry->Add("Basis", basis);
-  putValue(*dDepos, tenor, Variant(entry));
+  return entry;
 }
 
-void cPQYCRV::addFuture(const std::string& tenor, const std::string& delivery,
-                        const std::string& mat, double price, double convexity,
-                        const std::string& basis) {
+Ref<Dictionary> FutureEntry(const std::string& delivery, const std::string& mat, double price,
+                            double convexity, const std::string& basis) {
   auto entry = std::make_shared<Dictionary>();
   entry->Add("Delivery", delivery);
   entry->Add("Maturity", mat);
   entry->Add("Price", price);
   entry->Add("Convexity", convexity);
   entry->Add("Basis", basis);
-  putValue(*dFutures, tenor, Variant(entry));
+  return entry;
 }
 
-void cPQYCRV::addSwap(const std::string& tenor, const std::string& start, const std::string& mat,
-                      double rate, const std::string& freq, const std::string& basis,
-                      const std::string& bdc, double spread, double reset,
-                      const std::string& fl_freq, const std::string& fl_basis) {
+Ref<Dictionary> SwapEntry(const std::string& start, const std::string& mat, double rate,
+                          const std::string& freq, const std::string& basis,
+                          const std::string& bdc, double spread, double reset,
+                          const std::string& fl_freq, const std::string& fl_basis) {
   auto entry = std::make_shared<Dictionary>();
   entry->Add("Start", start);
   entry->Add("Maturity", mat);
@@ -138,7 +129,34 @@ void cPQYCRV::addSwap(const std::string& tenor, const std::string& start, const 
   if (reset > 0) entry->Add("ResetRate", reset);
   if (!isBlank(fl_freq)) entry->Add("FloatFreq", fl_freq);
   if (!isBlank(fl_basis)) entry->Add("FloatBasis", fl_basis);
-  putValue(*dSwaps, tenor, Variant(entry));
+  return entry;
+}
+
+void PutValue(Dictionary& dict, const std::string& key, const Variant& value) {
+  if (Variant* present = dict.find(key))
+    *present = value;
+  else
+    dict.Add(key, value);
+}
+
+void cPQYCRV::addDepo(const std::string& tenor, const std::string& start, const std::string& mat,
+                      double rate, const std::string& basis) {
+  PutValue(*dDepos, tenor, Variant(DepositEntry(start, mat, rate, basis)));
+}
+
+void cPQYCRV::addFuture(const std::string& tenor, const std::string& delivery,
+                        const std::string& mat, double price, double convexity,
+                        const std::string& basis) {
+  PutValue(*dFutures, tenor, Variant(FutureEntry(delivery, mat, price, convexity, basis)));
+}
+
+void cPQYCRV::addSwap(const std::string& tenor, const std::string& start, const std::string& mat,
+                      double rate, const std::string& freq, const std::string& basis,
+                      const std::string& bdc, double spread, double reset,
+                      const std::string& fl_freq, const std::string& fl_basis) {
+  PutValue(*dSwaps, tenor,
+           Variant(SwapEntry(start, mat, rate, freq, basis, bdc, spread, reset, fl_freq,
+                             fl_basis)));
 }
 
 std::int16_t cPQYCRV::GetDepCnt() const { return upperRowBound(cash_crv, "deposit array"); }

@@ -124,6 +124,18 @@ class cPQYCRV final : public Object {
   static std::string CompMethVal2Name(std::int16_t code);
 };
 
+// The instrument entries of curves and curve inputs, keys in their stored order.
+Ref<Dictionary> DepositEntry(const std::string& start, const std::string& mat, double rate,
+                             const std::string& basis);
+Ref<Dictionary> FutureEntry(const std::string& delivery, const std::string& mat, double price,
+                            double convexity, const std::string& basis);
+Ref<Dictionary> SwapEntry(const std::string& start, const std::string& mat, double rate,
+                          const std::string& freq, const std::string& basis,
+                          const std::string& bdc, double spread, double reset,
+                          const std::string& fl_freq, const std::string& fl_basis);
+// Replaces the value under key in place, or appends it.
+void PutValue(Dictionary& dict, const std::string& key, const Variant& value);
+
 // The table of doubles a curve field holds, or nullptr when it holds none.
 Ref<Table> CurveTable(const Variant& field);
 // The same, failing with 13 (naming what) when the field holds no allocated table.
