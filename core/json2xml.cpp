@@ -4,6 +4,7 @@
 
 #include "core/error.h"
 #include "core/json.h"
+#include "core/unicode_text.h"
 
 namespace kvfin {
 
@@ -15,25 +16,6 @@ bool isNumberChar(char c) {
   return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
 }
 
-void appendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
 constexpr std::string_view kObjectMarker = "JSONOBJECT";
 constexpr std::string_view kCollectionMarker = "JSONCOLLECTION";
 
@@ -195,44 +177,6 @@ class Reader {
     return true;
   }
 
-  // Four characters after \u, read as hexadecimal up to the first non-digit; all four are
-  // consumed whatever they are.
-  std::uint32_t readCodeUnit() {
-    std::uint32_t unit = 0;
-    bool reading = true;
-    for (int i = 0; i < 4 && p_ != end_; ++i, ++p_) {
-      const char c = *p_;
-      int digit = c >= '0' && c <= '9'   ? c - '0'
-                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                         : -1;
-      if (digit < 0) reading = false;
-      if (reading) unit = unit * 16 + static_cast<std::uint32_t>(digit);
-    }
-    return unit;
-  }
-
-  // UTF-16 code units as clsJson reads them: a surrogate pair is one character, a lone
-  // surrogate U+FFFD.
-  void readEscapedUnit(std::string& text) {
-    std::uint32_t unit = readCodeUnit();
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      if (end_ - p_ >= 6 && p_[0] == '\\' && p_[1] == 'u') {
-        const char* save = p_;
-        p_ += 2;
-        std::uint32_t low = readCodeUnit();
-        if (low >= 0xDC00 && low <= 0xDFFF) {
-          appendUtf8(text, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-          return;
-        }
-        p_ = save;
-      }
-      appendUtf8(text, kReplacementCharacter);
-      return;
-    }
-    appendUtf8(text, unit >= 0xDC00 && unit <= 0xDFFF ? kReplacementCharacter : unit);
-  }
-
   // A quoted text with its escapes decoded; \n gives CR LF. Text that ends before the closing
   // quote is the value as read so far.
   void readText(std::string& text) {
@@ -260,8 +204,7 @@ class Reader {
         case 'r': text += '\r'; break;
         case 't': text += '\t'; break;
         case 'u':
-          ++p_;
-          readEscapedUnit(text);
+          p_ = ReadUnicodeEscape(p_ + 1, end_, text);
           continue;
         default: continue;  // the backslash is dropped; the character is read as an ordinary one
       }

@@ -15,6 +15,7 @@
 #include "core/message_box.h"
 #include "core/registry.h"
 #include "tests/support/store_fixture.h"
+#include "tests/support/error_number.h"
 
 namespace kvfin {
 namespace {
@@ -33,14 +34,7 @@ Ref<Dictionary> record(std::initializer_list<std::pair<const char*, Variant>> me
   return doc;
 }
 
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.number();
-  }
-  return 0;
-}
+using kvfin::testing::errorOf;
 
 class HolidayDatabase : public test::StoreTest {
  protected:

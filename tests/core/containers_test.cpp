@@ -5,19 +5,13 @@
 
 #include "core/collection.h"
 #include "core/dictionary.h"
+#include "tests/support/error_number.h"
 
 using namespace kvfin;
 
 namespace {
 
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.number();
-  }
-  return 0;
-}
+using kvfin::testing::errorOf;
 
 std::string joinedKeys(const Dictionary& d) {
   std::string out;

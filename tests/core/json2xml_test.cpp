@@ -10,6 +10,7 @@
 #include "core/error.h"
 #include "core/json.h"
 #include "core/json2xml.h"
+#include "tests/support/error_number.h"
 
 namespace kvfin {
 namespace {
@@ -18,14 +19,7 @@ const std::string kOpen = "<Data conversiontype=\"JasontoXML\">";
 const std::string kClose = "</Data>";
 const std::string kEmpty = "<Data conversiontype=\"JasontoXML\"/>";
 
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.number();
-  }
-  return 0;
-}
+using kvfin::testing::errorOf;
 
 struct ParseCase {
   const char* what;

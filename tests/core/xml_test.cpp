@@ -8,18 +8,12 @@
 #include "core/error.h"
 #include "core/xml.h"
 #include "tests/support/store_fixture.h"
+#include "tests/support/error_number.h"
 
 namespace kvfin {
 namespace {
 
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.number();
-  }
-  return 0;
-}
+using kvfin::testing::errorOf;
 
 TEST(XmlName, FollowsXmlNameRules) {
   for (const char* name : {"a", "Data", "_x", "a-b.c9", "ns:item", "\xC3\xA9t\xC3\xA9", "ROW", "x\xC2\xB7y"})

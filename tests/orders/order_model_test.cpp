@@ -17,6 +17,8 @@
 namespace kvfin {
 namespace {
 
+using kvfin::testing::errorOf;
+
 class RecordingSink {
  public:
   RecordingSink() {
@@ -48,14 +50,6 @@ Ref<Dictionary> Parse(const std::string& text) {
   return d;
 }
 
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 TEST(OrderAllocation, FillsUpToTheNotionalAndRefusesTheExcess) {
   RecordingSink sink;
@@ -121,14 +115,14 @@ TEST(OrderAllocation, NotionalThatIsNotANumberFailsWithTypeMismatch) {
   for (const char* notional : {"", "ten", "1,5"}) {
     cOrdInstrument inst;
     inst.notional = notional;
-    EXPECT_EQ(ErrorOf([&] { inst.AllocDiff(); }), kTypeMismatch) << notional;
-    EXPECT_EQ(ErrorOf([&] { inst.IsFullAllocation(); }), kTypeMismatch) << notional;
-    EXPECT_EQ(ErrorOf([&] { inst.addAllocation(Alloc("A", 1)); }), kTypeMismatch) << notional;
+    EXPECT_EQ(errorOf([&] { inst.AllocDiff(); }), kTypeMismatch) << notional;
+    EXPECT_EQ(errorOf([&] { inst.IsFullAllocation(); }), kTypeMismatch) << notional;
+    EXPECT_EQ(errorOf([&] { inst.addAllocation(Alloc("A", 1)); }), kTypeMismatch) << notional;
     EXPECT_EQ(inst.allocDict->Count(), 0);
   }
   cOrdInstrument inst;
   inst.notional = "10";
-  EXPECT_EQ(ErrorOf([&] { inst.addAllocation(nullptr); }), kObjectNotSet);
+  EXPECT_EQ(errorOf([&] { inst.addAllocation(nullptr); }), kObjectNotSet);
 }
 
 TEST(OrderInstrument, DetailsSlotHoldsOneObjectAndEmptiesOnRemove) {
@@ -255,13 +249,13 @@ TEST(OrderRecords, ReadingFollowsTheConversionRules) {
     cOrderAlloc a;
     Ref<Dictionary> doc = Parse(c.doc);
     long keys = doc->Count();
-    EXPECT_EQ(ErrorOf([&] { a.initFromJSONDict(doc); }), c.error) << c.doc;
+    EXPECT_EQ(errorOf([&] { a.initFromJSONDict(doc); }), c.error) << c.doc;
     EXPECT_EQ(a.notional, c.notional) << c.doc;
     EXPECT_EQ(a.fund, c.fund) << c.doc;
     EXPECT_EQ(doc->Count(), keys) << "reading added keys to " << c.doc;
   }
   cOrder order;
-  EXPECT_EQ(ErrorOf([&] { order.initFromJSONDict(nullptr); }), kObjectNotSet);
+  EXPECT_EQ(errorOf([&] { order.initFromJSONDict(nullptr); }), kObjectNotSet);
 }
 
 // Writes a details object, checks its text, reads it into a fresh object and writes that again.
@@ -347,7 +341,7 @@ TEST(OrderDetails, NumberFieldsConvertTextAndRefuseNonNumbers) {
   cCDSOrderdetails cds;
   cds.initFromJSONDict(Parse(R"({"notional":"500"})"));
   EXPECT_EQ(cds.notional, 500);
-  EXPECT_EQ(ErrorOf([&] { cds.initFromJSONDict(Parse(R"({"isin":"X","notional":"lots"})")); }),
+  EXPECT_EQ(errorOf([&] { cds.initFromJSONDict(Parse(R"({"isin":"X","notional":"lots"})")); }),
             kTypeMismatch);
   EXPECT_EQ(cds.isin, "X");  // keys before the failing one keep their new values
 
@@ -366,6 +360,7 @@ TEST(OrderDetails, NumberFieldsConvertTextAndRefuseNonNumbers) {
 }  // namespace kvfin
 
 #include "core/class_factory.h"
+#include "tests/support/error_number.h"
 
 namespace kvfin {
 namespace {
