@@ -42,6 +42,13 @@ bool blankRow(const Rows& rows, long r, long columns) {
   return true;
 }
 
+// A code held in a double: a whole number of modest size.
+bool intCode(double v, int& code) {
+  if (!(std::fabs(v) < 1000.0)) return false;
+  code = static_cast<int>(v);
+  return v == static_cast<double>(code);
+}
+
 bool flagOn(double v, bool& on) {
   on = v == 1.0;
   return v == 1.0 || v == 0.0;
@@ -64,10 +71,8 @@ Status readMoneyMarket(long valueDay, const Table& table, Quote::Kind kind, doub
     if (kind == Quote::Deposit && start == 0.0) start = static_cast<double>(valueDay);
     if (!wholeDay(start, q.start) || !wholeDay(rows.at(r, 2), q.end)) return kBadDate;
     q.rate = rows.at(r, 3) + spread;
-    q.compounding = static_cast<int>(rows.at(r, 4));
-    q.dayCount = static_cast<int>(rows.at(r, 5));
-    if (q.compounding != rows.at(r, 4) || !validCompounding(q.compounding)) return kBadCode;
-    if (q.dayCount != rows.at(r, 5) || !validDayCount(q.dayCount)) return kBadCode;
+    if (!intCode(rows.at(r, 4), q.compounding) || !validCompounding(q.compounding)) return kBadCode;
+    if (!intCode(rows.at(r, 5), q.dayCount) || !validDayCount(q.dayCount)) return kBadCode;
     if (q.start < valueDay || q.end <= q.start) return kBadDate;
     if (!out.empty() && (q.end <= out.back().end || q.start < out.back().start)) return kBadDate;
     q.tau = yearFraction(q.dayCount, q.start, q.end);
@@ -79,10 +84,6 @@ Status readMoneyMarket(long valueDay, const Table& table, Quote::Kind kind, doub
   return kOk;
 }
 
-bool intCode(double v, int& code) {
-  code = static_cast<int>(v);
-  return v == static_cast<double>(code) && std::fabs(v) < 1000;
-}
 
 Status readSwaps(long valueDay, const Table& table, const Holidays& hols,
                  const SwapConventions& conv, InstrumentSet& set) {
