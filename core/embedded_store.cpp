@@ -79,8 +79,13 @@ Location locate(std::string_view address) {
   std::string path = pathOf(address);
   Location where;
   std::string rest;
+  // The base address rarely changes: its path is worked out once per thread and base.
+  thread_local std::string lastBase, basePath;
   const std::string& base = registry::serverBase();
-  std::string basePath = startsWithNoCase(base, "file:") ? pathOf(base) : std::string();
+  if (base != lastBase) {
+    basePath = startsWithNoCase(base, "file:") ? pathOf(base) : std::string();
+    lastBase = base;
+  }
   if (!basePath.empty() && basePath.back() == '/' && path.compare(0, basePath.size(), basePath) == 0) {
     where.folder = trimSlashes(basePath);
     rest = path.substr(basePath.size());
@@ -125,7 +130,7 @@ class StoreFile {
                                    "\" (create it with kvfin init, or CreateEmbeddedStore)");
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) fail("cannot open");
-    sqlite3_busy_timeout(db_, busyMillis());
+    applyBusyTimeout();
     exec("PRAGMA synchronous=FULL");
     if (create) {
       exec("PRAGMA journal_mode=WAL");
@@ -144,7 +149,7 @@ class StoreFile {
   pid_t owner() const { return pid_; }
 
   StoreReply get(const Location& at) {
-    sqlite3_busy_timeout(db_, busyMillis());
+    applyBusyTimeout();
     if (at.docIsSegment && !at.doc.empty()) {
       Statement doc(this, getDoc_, "SELECT seq, hash, body FROM documents WHERE db=?1 AND id=?2");
       doc.bind(1, at.db).bind(2, at.doc);
@@ -167,7 +172,7 @@ class StoreFile {
   }
 
   StoreReply put(const Location& at, std::string_view text) {
-    sqlite3_busy_timeout(db_, busyMillis());
+    applyBusyTimeout();
     if (at.doc.empty() || !at.docIsSegment)
       return {400, badRequest("bad_request", "A document key must be one non-empty path segment.")};
     if (at.doc.front() == '_')
@@ -326,6 +331,14 @@ class StoreFile {
     return true;
   }
 
+  // How long a request waits for another writer's lock: the request timeout of the settings.
+  void applyBusyTimeout() {
+    int millis = busyMillis();
+    if (millis == busyMillis_) return;
+    sqlite3_busy_timeout(db_, millis);
+    busyMillis_ = millis;
+  }
+
   bool databaseExists(const std::string& name) {
     Statement db(this, getDb_, "SELECT 1 FROM databases WHERE name=?1");
     return db.bind(1, name).step();
@@ -349,6 +362,7 @@ class StoreFile {
   sqlite3_stmt* insertDoc_ = nullptr;
   sqlite3_stmt* updateDoc_ = nullptr;
   sqlite3_stmt* addDb_ = nullptr;
+  int busyMillis_ = -1;
 };
 
 class EmbeddedTransport final : public StoreTransport {
