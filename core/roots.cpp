@@ -3,6 +3,7 @@
 #include "core/couchdb.h"
 #include "core/json.h"
 #include "core/registry.h"
+#include "curves/ycrv_mgr.h"
 #include "orders/order_mgr.h"
 #include "refdata/fund_mgr.h"
 #include "refdata/strat_mgr.h"
@@ -15,6 +16,8 @@ bool cGKVL::setserver(const std::string& server) {
   return false;
 }
 
+Ref<cYCRVMGR> cGKVL::YCFact() { return registry::instance<cYCRVMGR>(); }
+
 Ref<cFundMGR> cGKVL::FundFact() { return registry::instance<cFundMGR>(); }
 
 Ref<clsCouchdb> cGKVL::cdb() { return registry::instance<clsCouchdb>(); }
@@ -26,5 +29,9 @@ Ref<cStratMGR> cGKVL::strategyFact() { return registry::instance<cStratMGR>(); }
 Ref<cOrderMGR> cGKVL::orderFact() { return registry::instance<cOrderMGR>(); }
 
 Ref<cUserProfMgr> cGKVL::userProfFact() { return registry::instance<cUserProfMgr>(); }
+
+Ref<cYCRVMGR> cKVL::YCFact() { return registry::instance<cYCRVMGR>(); }
+
+Ref<cYCRVMGR> cKVL::YC() { return registry::instance<cYCRVMGR>(); }
 
 }  // namespace kvfin

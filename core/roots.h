@@ -15,6 +15,7 @@ class clsJson;
 class cOrderMGR;
 class cStratMGR;
 class cUserProfMgr;
+class cYCRVMGR;
 
 class cGKVL final : public Object {
   KVFIN_OBJECT(cGKVL)
@@ -22,6 +23,7 @@ class cGKVL final : public Object {
  public:
   // Stores server as this thread's base address, exactly as given. Always returns false.
   bool setserver(const std::string& server);
+  Ref<cYCRVMGR> YCFact();
   Ref<cFundMGR> FundFact();
   Ref<clsCouchdb> cdb();
   Ref<clsJson> json();
@@ -34,6 +36,9 @@ class cKVL final : public Object {
   KVFIN_OBJECT(cKVL)
 
  public:
+  Ref<cYCRVMGR> YCFact();
+  // The same manager as YCFact.
+  Ref<cYCRVMGR> YC();
   // Does nothing.
   void test() {}
 };

@@ -95,6 +95,8 @@ Variant cYCRVMGR::load(const std::string& ycname, const std::string& moniker) {
   curve->initDeposfromDict();
   curve->initFuturesfromDict();
   curve->initSwapsfromDict();
+  RequireCurveTable(curve->cash_crv, "deposit array (the curve document has no deposit)");
+  RequireCurveTable(curve->swp_crv, "swap array (the curve document has no swap)");
   curve->hl = Variant(std::make_shared<Table>(LoadHolidayFile("NYX")));
   BuildCurve(*curve);
   curve->curveName = moniker;
@@ -119,6 +121,8 @@ void cYCRVMGR::AddYcrvfromXML(const std::string& sKey, const std::string& YC,
   curve->initDeposfromDict();
   curve->initFuturesfromDict();
   curve->initSwapsfromDict();
+  RequireCurveTable(curve->cash_crv, "deposit array (the market data has no deposit)");
+  RequireCurveTable(curve->swp_crv, "swap array (the market data has no swap)");
   curve->hl = Variant(std::make_shared<Table>(LoadHolidayFile("NYX")));
   BuildCurve(*curve);
   curve->curveName = sKey;
