@@ -34,7 +34,7 @@ Ref<Dictionary> record(std::initializer_list<std::pair<const char*, Variant>> me
   return doc;
 }
 
-using kvfin::testing::errorOf;
+using kvfin::test_support::errorOf;
 
 class HolidayDatabase : public test::StoreTest {
  protected:

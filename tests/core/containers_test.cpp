@@ -11,7 +11,7 @@ using namespace kvfin;
 
 namespace {
 
-using kvfin::testing::errorOf;
+using kvfin::test_support::errorOf;
 
 std::string joinedKeys(const Dictionary& d) {
   std::string out;

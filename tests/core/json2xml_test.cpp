@@ -19,7 +19,7 @@ const std::string kOpen = "<Data conversiontype=\"JasontoXML\">";
 const std::string kClose = "</Data>";
 const std::string kEmpty = "<Data conversiontype=\"JasontoXML\"/>";
 
-using kvfin::testing::errorOf;
+using kvfin::test_support::errorOf;
 
 struct ParseCase {
   const char* what;

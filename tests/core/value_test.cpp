@@ -11,7 +11,7 @@ using namespace kvfin;
 
 namespace {
 
-using kvfin::testing::errorOf;
+using kvfin::test_support::errorOf;
 
 struct TextCase {
   double value;

@@ -13,7 +13,7 @@
 namespace kvfin {
 namespace {
 
-using kvfin::testing::errorOf;
+using kvfin::test_support::errorOf;
 
 TEST(XmlName, FollowsXmlNameRules) {
   for (const char* name : {"a", "Data", "_x", "a-b.c9", "ns:item", "\xC3\xA9t\xC3\xA9", "ROW", "x\xC2\xB7y"})

@@ -13,11 +13,12 @@
 #include "orders/order.h"
 #include "orders/order_alloc.h"
 #include "orders/order_details.h"
+#include "tests/support/error_number.h"
 
 namespace kvfin {
 namespace {
 
-using kvfin::testing::errorOf;
+using kvfin::test_support::errorOf;
 
 class RecordingSink {
  public:
@@ -360,7 +361,6 @@ TEST(OrderDetails, NumberFieldsConvertTextAndRefuseNonNumbers) {
 }  // namespace kvfin
 
 #include "core/class_factory.h"
-#include "tests/support/error_number.h"
 
 namespace kvfin {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "core/error.h"
 
-namespace kvfin::testing {
+namespace kvfin::test_support {
 
 // The number of the kvfin::Error that f raises, or 0 when it raises none.
 inline int errorOf(const std::function<void()>& f) {
@@ -17,4 +17,4 @@ inline int errorOf(const std::function<void()>& f) {
   return 0;
 }
 
-}  // namespace kvfin::testing
+}  // namespace kvfin::test_support
