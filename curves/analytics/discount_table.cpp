@@ -26,19 +26,46 @@ Status DiscountTable::open(const Table& table, int interpolation) {
   return kOk;
 }
 
+std::size_t DiscountTable::locate(double x) const {
+  // Start where the row would sit if the rows were evenly spaced (exact for a daily table),
+  // widen the step until the row is bracketed, then halve.
+  const std::size_t last = rows_ - 1;
+  const double first = row(0, 0), span = row(last, 0) - first;
+  double guess = (x - first) / span * static_cast<double>(last);
+  if (!(guess >= 0.0)) guess = 0.0;
+  if (guess > static_cast<double>(last - 1)) guess = static_cast<double>(last - 1);
+  std::size_t lo = static_cast<std::size_t>(guess), hi;
+  if (row(lo, 0) <= x) {
+    std::size_t step = 1;
+    hi = lo + 1;
+    while (hi < last && row(hi, 0) <= x) {
+      lo = hi;
+      step *= 2;
+      hi = lo + step < last ? lo + step : last;
+    }
+  } else {
+    hi = lo;
+    std::size_t step = 1;
+    for (;;) {  // row 0 is the base day, before x: the walk ends there at the latest
+      lo = hi > step ? hi - step : 0;
+      if (row(lo, 0) <= x) break;
+      hi = lo;
+      step *= 2;
+    }
+  }
+  while (hi - lo > 1) {
+    std::size_t mid = (lo + hi) / 2;
+    if (row(mid, 0) <= x) lo = mid; else hi = mid;
+  }
+  return lo;
+}
+
 double DiscountTable::at(long day) const {
   if (day <= base_) return 1.0;
   const double x = static_cast<double>(day);
   // Last row at or before the day.
-  std::size_t lo = 0, hi = rows_ - 1;
-  if (x >= row(hi, 0)) {
-    lo = hi - 1;
-  } else {
-    while (hi - lo > 1) {
-      std::size_t mid = (lo + hi) / 2;
-      if (row(mid, 0) <= x) lo = mid; else hi = mid;
-    }
-  }
+  const std::size_t last = rows_ - 1;
+  const std::size_t lo = x >= row(last, 0) ? last - 1 : locate(x);
   // Only the two rows a lookup uses are checked, so a long table costs nothing to open; a bad
   // pair answers NaN, which the callers turn into a status.
   const double d0 = row(lo, 0), d1 = row(lo + 1, 0);
@@ -62,6 +89,80 @@ double DiscountTable::at(long day) const {
     df = discountFromRate(shiftCompounding_, rateFromDiscount(shiftCompounding_, df, t) + shift_, t);
   }
   return df;
+}
+
+namespace {
+
+// e^a and e^-a for |a| <= 0.02, from the series of cosh and sinh; each cut where the next
+// term is below 1e-20 of the result.
+void expPair(double a, double& plus, double& minus) {
+  const double w = a * a;
+  const double c = 1.0 + w * (1.0 / 2 + w * (1.0 / 24 + w * (1.0 / 720 + w * (1.0 / 40320))));
+  const double s = a * (1.0 + w * (1.0 / 6 + w * (1.0 / 120 + w * (1.0 / 5040 + w * (1.0 / 362880)))));
+  plus = c + s;
+  minus = c - s;
+}
+double periodsPerYearOf(int compounding) {
+  switch (compounding) {
+    case kCompAnnual: return 1.0;
+    case kCompSemiAnnual: return 2.0;
+    case kCompQuarterly: return 4.0;
+    case kCompMonthly: return 12.0;
+    case kCompDaily: return 365.0;
+    default: return 0.0;
+  }
+}
+
+}  // namespace
+
+void DiscountTable::shifted(long day, double df, double shift, int compounding, double& up,
+                            double& down) const {
+  if (day <= base_) {
+    up = down = 1.0;
+    return;
+  }
+  const double t = static_cast<double>(day - base_) / 365.0;
+  const double st = shift * t;
+  // A rate r + s against r: continuous e^{-st}; simple 1/(1/df + st); discount df - st;
+  // m times a year df (1 + u)^{-mt} with u = (s/m) df^{1/(mt)}.
+  if (compounding == kCompContinuous && std::fabs(st) <= 0.02 && df > 0.0) {
+    double plus, minus;
+    expPair(st, plus, minus);
+    up = df * minus;
+    down = df * plus;
+    return;
+  }
+  if (compounding == kCompSimple && std::isfinite(df) && df > 0.0) {
+    up = df / (1.0 + st * df);
+    down = df / (1.0 - st * df);
+    return;
+  }
+  if (compounding == kCompDiscount && std::isfinite(df)) {
+    up = df - st;
+    down = df + st;
+    return;
+  }
+  const double m = periodsPerYearOf(compounding);
+  if (m > 0.0 && std::isfinite(df) && df > 0.0) {
+    // ln(1 + u) and ln(1 - u) share their even part e and differ in the sign of the odd one o.
+    const double n = m * t;
+    const double u =
+        shift / m * std::exp(std::log(df) * (365.0 / (m * static_cast<double>(day - base_))));
+    const double w = u * u;
+    const double o = u * (1.0 + w * (1.0 / 3 + w * (1.0 / 5 + w * (1.0 / 7))));
+    const double e = -w * (1.0 / 2 + w * (1.0 / 4 + w * (1.0 / 6 + w * (1.0 / 8))));
+    const double a = n * o, b = n * e;  // df' = df e^{-b} e^{-a} (up), df e^{-b} e^{a} (down)
+    if (std::fabs(u) <= 0.001 && std::fabs(a) <= 0.02 && std::fabs(b) <= 0.02) {
+      double plus, minus, even, unused;
+      expPair(a, plus, minus);
+      expPair(-b, even, unused);
+      up = df * even * minus;
+      down = df * even * plus;
+      return;
+    }
+  }
+  up = discountFromRate(compounding, rateFromDiscount(compounding, df, t) + shift, t);
+  down = discountFromRate(compounding, rateFromDiscount(compounding, df, t) - shift, t);
 }
 
 }  // namespace kvfin::analytics

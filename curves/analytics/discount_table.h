@@ -22,8 +22,16 @@ class DiscountTable {
   long baseDay() const { return base_; }
   // Discount factor at a day on or after the base day (earlier days answer the base's 1).
   double at(long day) const;
+  // The discount factors at a day with the zero rate (under `compounding`, years of 365 days
+  // from the base day) raised and lowered by `shift`, from the unshifted `df` that at(day)
+  // answers: what at(day) answers after setShift(+shift) and setShift(-shift), found in closed
+  // form rather than through the rate. Days up to the base day keep 1.
+  void shifted(long day, double df, double shift, int compounding, double& up,
+               double& down) const;
 
  private:
+  // The row at or before x (base day < x < last row's day) among ascending rows.
+  std::size_t locate(double x) const;
   double row(std::size_t i, int column) const { return data_[i * stride_ + column]; }
   const double* data_ = nullptr;
   std::size_t rows_ = 0, stride_ = 2;

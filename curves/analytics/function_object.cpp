@@ -12,14 +12,15 @@
 
 namespace kvfin::analytics {
 namespace {
-thread_local std::vector<double> tlHolidayScratch;
+// Callers roll many dates over one calendar: each operation keeps the last calendar it read.
+thread_local HolidayCache tlRollHolidays, tlFlowHolidays;
 thread_local std::vector<Period> tlPeriods;
 }  // namespace
 
 FunctionObject::i16 FunctionObject::DateRoll(double date, i16 count, i16 unit, i16 rule,
                                              const Table& hols, double& out) const {
   Holidays h;
-  if (Status s = Holidays::fromTable(hols, tlHolidayScratch, h); s != kOk) return s;
+  if (Status s = tlRollHolidays.read(hols, h); s != kOk) return s;
   return rollDate(date, count, unit, rule, h, out);
 }
 
@@ -50,7 +51,7 @@ FunctionObject::i16 FunctionObject::FlowDates(double settle, double maturity, do
   spec.adjustMaturity = adjustMaturity == 1;
   spec.backward = method == 1;
   Holidays h;
-  if (Status s = Holidays::fromTable(hols, tlHolidayScratch, h); s != kOk) return s;
+  if (Status s = tlFlowHolidays.read(hols, h); s != kOk) return s;
   if (Status s = buildSchedule(spec, h, tlPeriods); s != kOk) return s;
   if (tlPeriods.empty()) return kBadDate;
   const long rows = static_cast<long>(tlPeriods.size());

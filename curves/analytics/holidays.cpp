@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "curves/analytics/dates.h"
 
@@ -35,6 +36,31 @@ Status Holidays::fromTable(const Table& table, std::vector<double>& scratch, Hol
   for (std::size_t i = 0; i < n; ++i) scratch[i] = std::floor(data[i * stride]);
   std::sort(scratch.begin(), scratch.end());
   out = Holidays(scratch.data(), n, 1);
+  return kOk;
+}
+
+namespace {
+thread_local unsigned long tlGeneration = 0;
+}
+
+Status HolidayCache::read(const Table& table, Holidays& out) {
+  const std::size_t size = table.allocated() ? table.size() : 0;
+  const std::size_t stride = table.rank() == 2 ? static_cast<std::size_t>(table.extent(2)) : 1;
+  if (valid_ && size == copy_.size() && stride == stride_ &&
+      (size == 0 || std::memcmp(table.data(), copy_.data(), size * sizeof(double)) == 0)) {
+    if (size == 0) out = Holidays();
+    else if (sorted_) out = Holidays(table.data(), count_, stride_);
+    else out = Holidays(scratch_.data(), count_, 1);
+    return kOk;
+  }
+  valid_ = false;
+  generation_ = ++tlGeneration;
+  if (Status s = Holidays::fromTable(table, scratch_, out); s != kOk) return s;
+  copy_.assign(table.data(), table.data() + size);
+  stride_ = stride;
+  count_ = size == 0 ? 0 : size / stride;
+  sorted_ = size == 0 || out.data() == table.data();
+  valid_ = true;
   return kOk;
 }
 

@@ -15,12 +15,72 @@ namespace {
 
 constexpr double kBasisPoint = 1e-4;
 
+// One leg's calendar and schedule, kept between valuations: the schedule and its year
+// fractions are rebuilt only when the dates, codes or calendar contents change.
 struct Leg {
-  std::vector<Period> periods;
-  std::vector<double> holidayScratch;
+  HolidayCache holidays;
   Holidays hols;
+  unsigned long generation = 0;  // of the calendar in `hols`
+  bool built = false;
+  ScheduleSpec key;
+  int dayCount = 0;
+  unsigned long keyGeneration = 0;
+  std::vector<Period> periods;
+  std::vector<double> fractions;  // each period's year fraction
+  std::vector<std::size_t> at;    // each period boundary's place in Workspace::days
+  long boundary(std::size_t k) const {
+    return k < periods.size() ? periods[k].start : periods.back().end;
+  }
 };
 thread_local Leg tlFixed, tlFloat;
+
+// The period boundaries of both legs, ascending and once each, and every distinct table's
+// discount factors there: unshifted, zero rates up one basis point, down one basis point.
+struct Workspace {
+  std::vector<long> days;
+  std::vector<double> df[3][3];
+};
+thread_local Workspace tlWork;
+
+bool sameSpec(const ScheduleSpec& a, const ScheduleSpec& b) {
+  return a.effective == b.effective && a.maturity == b.maturity &&
+         a.firstCoupon == b.firstCoupon && a.nextToLast == b.nextToLast &&
+         a.settlement == b.settlement && a.frequency == b.frequency && a.rule == b.rule &&
+         a.adjustEffective == b.adjustEffective && a.adjustMaturity == b.adjustMaturity &&
+         a.backward == b.backward;
+}
+
+Status schedule(Leg& leg, const ScheduleSpec& spec, int dayCount) {
+  if (leg.built && sameSpec(spec, leg.key) && dayCount == leg.dayCount &&
+      leg.generation == leg.keyGeneration)
+    return kOk;
+  leg.built = false;
+  if (Status s = buildSchedule(spec, leg.hols, leg.periods); s != kOk) return s;
+  leg.fractions.resize(leg.periods.size());
+  for (std::size_t k = 0; k < leg.periods.size(); ++k)
+    leg.fractions[k] = yearFraction(dayCount, leg.periods[k].start, leg.periods[k].end);
+  leg.key = spec;
+  leg.dayCount = dayCount;
+  leg.keyGeneration = leg.generation;
+  leg.built = true;
+  return kOk;
+}
+
+// Merges the two legs' boundaries into `days` and records where each one went.
+void mergeBoundaries(Leg& f, Leg& l, std::vector<long>& days) {
+  const std::size_t nf = f.periods.size() + 1, nl = l.periods.size() + 1;
+  f.at.resize(nf);
+  l.at.resize(nl);
+  days.clear();
+  std::size_t i = 0, j = 0;
+  while (i < nf || j < nl) {
+    const long a = i < nf ? f.boundary(i) : kLastDay + 1, b = j < nl ? l.boundary(j) : kLastDay + 1;
+    const long d = a < b ? a : b;
+    days.push_back(d);
+    if (a == d) f.at[i++] = days.size() - 1;
+    if (b == d) l.at[j++] = days.size() - 1;
+  }
+}
 
 // What the legs are worth for one set of curves, per unit of notional.
 struct LegValues {
@@ -40,45 +100,54 @@ bool paid(long payDay, const Context& c) {
   return c.in.valueDateFlows == 1 ? payDay < c.valueDay : payDay <= c.valueDay;
 }
 
-Status legValues(const Context& c, const DiscountTable& fixedDf, const DiscountTable& floatDf,
-                 const DiscountTable& proj, double margin, LegValues& v) {
+// The legs on discount factors at the boundaries (indexed as Workspace::days); the accrued
+// amounts only when `accrued` is set, as they do not depend on the curves.
+Status legValues(const Context& c, const double* fixedDf, const double* floatDf,
+                 const double* proj, double margin, bool accrued, LegValues& v) {
   const auto& in = c.in;
   v = LegValues();
-  const auto& fp = tlFixed.periods;
-  for (const Period& p : fp) {
+  const Leg& f = tlFixed;
+  const Leg& l = tlFloat;
+  // Sums in locals: the tables' pointers could otherwise alias the results.
+  double fixedAnnuity = 0, floatPv = 0, floatAnnuity = 0;
+  for (std::size_t k = 0; k < f.periods.size(); ++k) {
+    const Period& p = f.periods[k];
     if (paid(p.end, c)) continue;
-    double tau = yearFraction(in.fixedDayCount, p.start, p.end);
-    v.fixedAnnuity += tau * fixedDf.at(p.end);
-    if (p.start < c.valueDay) v.fixedAccrual = yearFraction(in.fixedDayCount, p.start, c.valueDay);
+    fixedAnnuity += f.fractions[k] * fixedDf[f.at[k + 1]];
+    if (accrued && p.start < c.valueDay)
+      v.fixedAccrual = yearFraction(in.fixedDayCount, p.start, c.valueDay);
   }
-  for (const Period& p : tlFloat.periods) {
+  const double gearing = in.gearing;
+  for (std::size_t k = 0; k < l.periods.size(); ++k) {
+    const Period& p = l.periods[k];
     if (paid(p.end, c)) continue;
-    double tau = yearFraction(in.floatDayCount, p.start, p.end);
+    const double tau = l.fractions[k];
     double rate;
     if (p.start < c.valueDay || (p.start == c.valueDay && !std::isnan(c.currentFixing))) {
       if (std::isnan(c.currentFixing)) return kBadInput;  // a started period needs its fixing
       rate = c.currentFixing;
     } else {
-      rate = (proj.at(p.start) / proj.at(p.end) - 1.0) / tau;
+      rate = (proj[l.at[k]] / proj[l.at[k + 1]] - 1.0) / tau;
     }
-    double df = floatDf.at(p.end);
-    double coupon = in.gearing * rate + margin;
-    v.floatPv += coupon * tau * df;
-    v.floatAnnuity += tau * df;
-    if (p.start < c.valueDay) {
-      double acc = yearFraction(in.floatDayCount, p.start, c.valueDay);
-      v.floatAccrued = coupon * acc;
-    }
+    const double df = floatDf[l.at[k + 1]];
+    const double coupon = gearing * rate + margin;
+    floatPv += coupon * tau * df;
+    floatAnnuity += tau * df;
+    if (accrued && p.start < c.valueDay)
+      v.floatAccrued = coupon * yearFraction(in.floatDayCount, p.start, c.valueDay);
   }
-  const long start = fp.front().start, end = fp.back().end;
-  auto exchange = [&](const DiscountTable& df, long s, long e) {
+  v.fixedAnnuity = fixedAnnuity;
+  v.floatPv = floatPv;
+  v.floatAnnuity = floatAnnuity;
+  auto exchange = [&](const Leg& leg, const double* df) {
+    const long s = leg.periods.front().start, e = leg.periods.back().end;
     double x = 0;
-    if (in.exchange == 2 && !paid(s, c)) x -= df.at(s);
-    if ((in.exchange == 2 || in.exchange == 3) && !paid(e, c)) x += df.at(e);
+    if (in.exchange == 2 && !paid(s, c)) x -= df[leg.at.front()];
+    if ((in.exchange == 2 || in.exchange == 3) && !paid(e, c)) x += df[leg.at.back()];
     return x;
   };
-  v.fixedExchange = exchange(fixedDf, start, end);
-  v.floatExchange = exchange(floatDf, tlFloat.periods.front().start, tlFloat.periods.back().end);
+  v.fixedExchange = exchange(f, fixedDf);
+  v.floatExchange = exchange(l, floatDf);
   return kOk;
 }
 
@@ -98,11 +167,6 @@ Status openCurves(const SwapValuationInputs& in, DiscountTable& a, DiscountTable
   if (in.projection == in.fixedDiscount) p = a;
   else if (Status s = p.open(*in.projection, in.interpolation); s != kOk) return s;
   return kOk;
-}
-
-void shiftCurves(const SwapValuationInputs& in, DiscountTable& a, DiscountTable& b,
-                 DiscountTable& p, double shift) {
-  for (DiscountTable* d : {&a, &b, &p}) d->setShift(shift, in.shiftCompounding);
 }
 
 Status readDates(const SwapValuationInputs& in, long valueDay, long (&d)[6]) {
@@ -142,10 +206,19 @@ Status valueSwap(const SwapValuationInputs& in, SwapResults& r) {
   long d[6];
   if (Status s = readDates(in, valueDay, d); s != kOk) return s;
   static const Table kNone;
-  if (Status s = Holidays::fromTable(in.fixedHolidays ? *in.fixedHolidays : kNone,
-                                     tlFixed.holidayScratch, tlFixed.hols); s != kOk) return s;
-  if (Status s = Holidays::fromTable(in.floatHolidays ? *in.floatHolidays : kNone,
-                                     tlFloat.holidayScratch, tlFloat.hols); s != kOk) return s;
+  if (Status s = tlFixed.holidays.read(in.fixedHolidays ? *in.fixedHolidays : kNone, tlFixed.hols);
+      s != kOk)
+    return s;
+  tlFixed.generation = tlFixed.holidays.generation();
+  if (in.floatHolidays == in.fixedHolidays) {
+    tlFloat.hols = tlFixed.hols;
+    tlFloat.generation = tlFixed.generation;
+  } else {
+    if (Status s = tlFloat.holidays.read(in.floatHolidays ? *in.floatHolidays : kNone, tlFloat.hols);
+        s != kOk)
+      return s;
+    tlFloat.generation = tlFloat.holidays.generation();
+  }
   ScheduleSpec spec;
   spec.effective = d[1];
   spec.maturity = d[0];
@@ -155,12 +228,12 @@ Status valueSwap(const SwapValuationInputs& in, SwapResults& r) {
   spec.frequency = in.fixedFrequency;
   spec.rule = in.fixedRule;
   if (!validDayCount(in.fixedDayCount) || !validDayCount(in.floatDayCount)) return kBadCode;
-  if (Status s = buildSchedule(spec, tlFixed.hols, tlFixed.periods); s != kOk) return s;
+  if (Status s = schedule(tlFixed, spec, in.fixedDayCount); s != kOk) return s;
   spec.firstCoupon = d[4];
   spec.nextToLast = d[5];
   spec.frequency = in.floatFrequency;
   spec.rule = in.floatRule;
-  if (Status s = buildSchedule(spec, tlFloat.hols, tlFloat.periods); s != kOk) return s;
+  if (Status s = schedule(tlFloat, spec, in.floatDayCount); s != kOk) return s;
   if (paid(tlFixed.periods.back().end, Context{in, valueDay, 0.0})) return kBadDate;  // matured
 
   // The fixing of the current period: the last reset on or before the value date.
@@ -178,17 +251,35 @@ Status valueSwap(const SwapValuationInputs& in, SwapResults& r) {
     }
   }
   Context c{in, valueDay, fixing};
-  DiscountTable a, b, p;
+  DiscountTable tables[3];
+  if (Status s = openCurves(in, tables[0], tables[1], tables[2]); s != kOk) return s;
+  // Each distinct table is read once per boundary; the shifted curves come with it.
+  const int fixedAt = 0, floatAt = in.floatDiscount == in.fixedDiscount ? 0 : 1;
+  const int projAt = in.projection == in.fixedDiscount ? 0 : in.projection == in.floatDiscount ? 1 : 2;
+  Workspace& ws = tlWork;
+  mergeBoundaries(tlFixed, tlFloat, ws.days);
+  const std::size_t n = ws.days.size();
+  for (int t = 0; t < 3; ++t) {
+    if (t != fixedAt && t != floatAt && t != projAt) continue;
+    for (auto& v : ws.df[t]) v.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const double df = tables[t].at(ws.days[i]);
+      ws.df[t][0][i] = df;
+      tables[t].shifted(ws.days[i], df, kBasisPoint, in.shiftCompounding, ws.df[t][1][i],
+                        ws.df[t][2][i]);
+    }
+  }
   LegValues base, up, down, spread;
-  if (Status s = openCurves(in, a, b, p); s != kOk) return s;
-  if (Status s = legValues(c, a, b, p, in.margin, base); s != kOk) return s;
+  auto values = [&](int scenario, bool accrued, LegValues& v) {
+    return legValues(c, ws.df[fixedAt][scenario].data(), ws.df[floatAt][scenario].data(),
+                     ws.df[projAt][scenario].data(), in.margin, accrued, v);
+  };
+  if (Status s = values(0, true, base); s != kOk) return s;
   // The value is linear in the margin: one more basis point adds it times the floating annuity.
   spread = base;
   spread.floatPv += kBasisPoint * base.floatAnnuity;
-  shiftCurves(in, a, b, p, kBasisPoint);
-  legValues(c, a, b, p, in.margin, up);
-  shiftCurves(in, a, b, p, -kBasisPoint);
-  legValues(c, a, b, p, in.margin, down);
+  values(1, false, up);
+  values(2, false, down);
 
   const double fx = in.fxSpot == 0.0 ? 1.0 : in.fxSpot;
   const double sign = in.fixedNotional >= 0 ? 1.0 : -1.0;
