@@ -76,8 +76,11 @@ std::string cYCRVMGR::GetUserYieldCurveList() {
   std::string list;
   for (const auto& entry : *curves_) {
     list += entry.key;
-    if (auto curve = entry.value.as<cPQYCRV>())
-      list += "|" + curve->ccy().toText() + "|" + isoDate(curve->d_v);
+    if (auto curve = entry.value.as<cPQYCRV>()) {
+      const Variant currency = curve->ccy();
+      list += "|" + (currency.isText() ? *currency.textIf() : std::string()) + "|" +
+              isoDate(curve->d_v);
+    }
     list += ";";
   }
   if (!list.empty()) list.pop_back();
