@@ -71,7 +71,7 @@ Variant& Dictionary::append(std::string&& key, std::uint32_t hash, Variant&& val
   // Removed entries are dropped once they outnumber the live ones, so that neither the
   // index nor iteration slows down after many removals.
   if (entries_.size() > 2 * kLinearLimit && entries_.size() - live_ > live_) compact();
-  entries_.push_back(Entry{std::move(key), std::move(value), hash, true});
+  entries_.emplace_back(std::move(key), std::move(value), hash);
   ++live_;
   const std::size_t count = entries_.size();
   if (buckets_.empty()) {

@@ -22,6 +22,8 @@ class Dictionary final : public Object {
 
  public:
   struct Entry {
+    Entry() = default;
+    Entry(std::string&& k, Variant&& v, std::uint32_t h) : key(std::move(k)), value(std::move(v)), hash(h) {}
     std::string key;
     Variant value;
     std::uint32_t hash = 0;

@@ -189,12 +189,9 @@ class Reader {
         return true;
       }
       case '"':
-      case '\'': {
-        std::string text;
-        readText(text);
-        value = Variant(std::move(text));
+      case '\'':
+        readText(value.emplaceText());
         return true;
-      }
       case 't': return readLiteral("true", Variant(true), value);
       case 'f': return readLiteral("false", Variant(false), value);
       case 'n': return readLiteral("null", Variant::null(), value);

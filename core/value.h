@@ -83,6 +83,9 @@ class Variant {
   // Boolean, the integer kinds, single, double, currency (not date, not text).
   bool isNumber() const noexcept;
 
+  // Makes this value an empty text and returns it, for a reader that fills it in place.
+  std::string& emplaceText() { return v_.emplace<std::string>(); }
+
   // Direct views of the held value; nullptr when the kind differs.
   const std::string* textIf() const noexcept { return std::get_if<std::string>(&v_); }
   Ref<Object> object() const noexcept;  // null unless the kind is Object
