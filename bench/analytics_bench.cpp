@@ -284,7 +284,7 @@ int main() {
     for (std::size_t i = 0; i < days.size(); ++i)
       sum += cal.bespoke.advance(qlDate(days[i]), counts[i], ql::Months, ql::ModifiedFollowing).serialNumber();
     double peer = std::chrono::duration<double>(clock::now() - t0).count();
-    std::printf("a million rolls through the function object (calendar table read each call, %zu holidays): %.1f ms (checksum %.0f)\n",
+    std::printf("a million rolls through the function object (calendar compared with the last one read, %zu holidays): %.1f ms (checksum %.0f)\n",
                 cal.days.size(), adapter * 1e3, sum);
     results.push_back({"date_roll_vs_quantlib", ours * 1e3, peer * 1e3, "ms"});
   }

@@ -23,6 +23,8 @@ Status DiscountTable::open(const Table& table, int interpolation) {
   if (!std::isfinite(row(0, 1)) || !(row(0, 1) > 0.0)) return kBadInput;
   base_ = day;
   baseDf_ = row(0, 1);
+  const double span = row(rows_ - 1, 0) - row(0, 0);
+  rowsPerDay_ = span > 0.0 ? static_cast<double>(rows_ - 1) / span : 0.0;
   return kOk;
 }
 
@@ -30,8 +32,7 @@ std::size_t DiscountTable::locate(double x) const {
   // Start where the row would sit if the rows were evenly spaced (exact for a daily table),
   // widen the step until the row is bracketed, then halve.
   const std::size_t last = rows_ - 1;
-  const double first = row(0, 0), span = row(last, 0) - first;
-  double guess = (x - first) / span * static_cast<double>(last);
+  double guess = (x - row(0, 0)) * rowsPerDay_;
   if (!(guess >= 0.0)) guess = 0.0;
   if (guess > static_cast<double>(last - 1)) guess = static_cast<double>(last - 1);
   std::size_t lo = static_cast<std::size_t>(guess), hi;
@@ -69,7 +70,8 @@ double DiscountTable::at(long day) const {
   // Only the two rows a lookup uses are checked, so a long table costs nothing to open; a bad
   // pair answers NaN, which the callers turn into a status.
   const double d0 = row(lo, 0), d1 = row(lo + 1, 0);
-  const double p0 = row(lo, 1) / baseDf_, p1 = row(lo + 1, 1) / baseDf_;
+  const double p0 = baseDf_ == 1.0 ? row(lo, 1) : row(lo, 1) / baseDf_;
+  const double p1 = baseDf_ == 1.0 ? row(lo + 1, 1) : row(lo + 1, 1) / baseDf_;
   if (!(d1 > d0) || !(p0 > 0.0) || !(p1 > 0.0) || !std::isfinite(p0 + p1 + d0 + d1))
     return std::nan("");
   const double w = (x - d0) / (d1 - d0);
@@ -152,10 +154,11 @@ void DiscountTable::shifted(long day, double df, double shift, int compounding, 
     const double o = u * (1.0 + w * (1.0 / 3 + w * (1.0 / 5 + w * (1.0 / 7))));
     const double e = -w * (1.0 / 2 + w * (1.0 / 4 + w * (1.0 / 6 + w * (1.0 / 8))));
     const double a = n * o, b = n * e;  // df' = df e^{-b} e^{-a} (up), df e^{-b} e^{a} (down)
+    // For |b| <= 1e-5 the series of e^{-b} to b^3 is exact to 1e-21.
     if (std::fabs(u) <= 0.001 && std::fabs(a) <= 0.02 && std::fabs(b) <= 0.02) {
-      double plus, minus, even, unused;
+      double plus, minus, even = 1.0 - b * (1.0 - b * (0.5 - b / 6.0)), unused;
       expPair(a, plus, minus);
-      expPair(-b, even, unused);
+      if (std::fabs(b) > 1e-5) expPair(-b, even, unused);
       up = df * even * minus;
       down = df * even * plus;
       return;

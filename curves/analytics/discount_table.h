@@ -37,6 +37,7 @@ class DiscountTable {
   std::size_t rows_ = 0, stride_ = 2;
   long base_ = 0;
   double baseDf_ = 1;
+  double rowsPerDay_ = 0;  // rows over the days they span: where a day's row would sit
   int interpolation_ = kLinearDiscount;
   double shift_ = 0;
   int shiftCompounding_ = kCompContinuous;

@@ -100,54 +100,63 @@ bool paid(long payDay, const Context& c) {
   return c.in.valueDateFlows == 1 ? payDay < c.valueDay : payDay <= c.valueDay;
 }
 
-// The legs on discount factors at the boundaries (indexed as Workspace::days); the accrued
-// amounts only when `accrued` is set, as they do not depend on the curves.
-Status legValues(const Context& c, const double* fixedDf, const double* floatDf,
-                 const double* proj, double margin, bool accrued, LegValues& v) {
+// The legs on discount factors at the boundaries (indexed as Workspace::days), for the three
+// sets of curves at once: unshifted (with the accrued amounts), zero rates up, zero rates down.
+Status legValues(const Context& c, const double* const (&fixedDf)[3],
+                 const double* const (&floatDf)[3], const double* const (&proj)[3],
+                 double margin, LegValues (&v)[3]) {
   const auto& in = c.in;
-  v = LegValues();
   const Leg& f = tlFixed;
   const Leg& l = tlFloat;
+  const long valueDay = c.valueDay;
+  const long cutoff = in.valueDateFlows == 1 ? valueDay - 1 : valueDay;  // paid on or before
+  const double gearing = in.gearing, fixing = c.currentFixing;
+  double fixedAccrual = 0, floatAccrued = 0;
   // Sums in locals: the tables' pointers could otherwise alias the results.
-  double fixedAnnuity = 0, floatPv = 0, floatAnnuity = 0;
+  double fixedAnnuity[3] = {0, 0, 0}, floatPv[3] = {0, 0, 0}, floatAnnuity[3] = {0, 0, 0};
   for (std::size_t k = 0; k < f.periods.size(); ++k) {
     const Period& p = f.periods[k];
-    if (paid(p.end, c)) continue;
-    fixedAnnuity += f.fractions[k] * fixedDf[f.at[k + 1]];
-    if (accrued && p.start < c.valueDay)
-      v.fixedAccrual = yearFraction(in.fixedDayCount, p.start, c.valueDay);
+    if (p.end <= cutoff) continue;
+    const double tau = f.fractions[k];
+    const std::size_t end = f.at[k + 1];
+    for (int s = 0; s < 3; ++s) fixedAnnuity[s] += tau * fixedDf[s][end];
+    if (p.start < valueDay) fixedAccrual = yearFraction(in.fixedDayCount, p.start, valueDay);
   }
-  const double gearing = in.gearing;
   for (std::size_t k = 0; k < l.periods.size(); ++k) {
     const Period& p = l.periods[k];
-    if (paid(p.end, c)) continue;
+    if (p.end <= cutoff) continue;
     const double tau = l.fractions[k];
-    double rate;
-    if (p.start < c.valueDay || (p.start == c.valueDay && !std::isnan(c.currentFixing))) {
-      if (std::isnan(c.currentFixing)) return kBadInput;  // a started period needs its fixing
-      rate = c.currentFixing;
-    } else {
-      rate = (proj[l.at[k]] / proj[l.at[k + 1]] - 1.0) / tau;
+    const std::size_t start = l.at[k], end = l.at[k + 1];
+    const bool known = p.start < valueDay || (p.start == valueDay && !std::isnan(fixing));
+    if (known && std::isnan(fixing)) return kBadInput;  // a started period needs its fixing
+    double coupon[3];
+    for (int s = 0; s < 3; ++s) {
+      const double rate = known ? fixing : (proj[s][start] / proj[s][end] - 1.0) / tau;
+      const double df = floatDf[s][end];
+      coupon[s] = gearing * rate + margin;
+      floatPv[s] += coupon[s] * tau * df;
+      floatAnnuity[s] += tau * df;
     }
-    const double df = floatDf[l.at[k + 1]];
-    const double coupon = gearing * rate + margin;
-    floatPv += coupon * tau * df;
-    floatAnnuity += tau * df;
-    if (accrued && p.start < c.valueDay)
-      v.floatAccrued = coupon * yearFraction(in.floatDayCount, p.start, c.valueDay);
+    if (p.start < valueDay)
+      floatAccrued = coupon[0] * yearFraction(in.floatDayCount, p.start, valueDay);
   }
-  v.fixedAnnuity = fixedAnnuity;
-  v.floatPv = floatPv;
-  v.floatAnnuity = floatAnnuity;
   auto exchange = [&](const Leg& leg, const double* df) {
     const long s = leg.periods.front().start, e = leg.periods.back().end;
     double x = 0;
-    if (in.exchange == 2 && !paid(s, c)) x -= df[leg.at.front()];
-    if ((in.exchange == 2 || in.exchange == 3) && !paid(e, c)) x += df[leg.at.back()];
+    if (in.exchange == 2 && s > cutoff) x -= df[leg.at.front()];
+    if ((in.exchange == 2 || in.exchange == 3) && e > cutoff) x += df[leg.at.back()];
     return x;
   };
-  v.fixedExchange = exchange(f, fixedDf);
-  v.floatExchange = exchange(l, floatDf);
+  for (int s = 0; s < 3; ++s) {
+    v[s] = LegValues();
+    v[s].fixedAnnuity = fixedAnnuity[s];
+    v[s].floatPv = floatPv[s];
+    v[s].floatAnnuity = floatAnnuity[s];
+    v[s].fixedExchange = exchange(f, fixedDf[s]);
+    v[s].floatExchange = exchange(l, floatDf[s]);
+  }
+  v[0].fixedAccrual = fixedAccrual;
+  v[0].floatAccrued = floatAccrued;
   return kOk;
 }
 
@@ -269,17 +278,18 @@ Status valueSwap(const SwapValuationInputs& in, SwapResults& r) {
                         ws.df[t][2][i]);
     }
   }
-  LegValues base, up, down, spread;
-  auto values = [&](int scenario, bool accrued, LegValues& v) {
-    return legValues(c, ws.df[fixedAt][scenario].data(), ws.df[floatAt][scenario].data(),
-                     ws.df[projAt][scenario].data(), in.margin, accrued, v);
-  };
-  if (Status s = values(0, true, base); s != kOk) return s;
+  LegValues legs[3];
+  const double* const fixedDf[3] = {ws.df[fixedAt][0].data(), ws.df[fixedAt][1].data(),
+                                    ws.df[fixedAt][2].data()};
+  const double* const floatDf[3] = {ws.df[floatAt][0].data(), ws.df[floatAt][1].data(),
+                                    ws.df[floatAt][2].data()};
+  const double* const projDf[3] = {ws.df[projAt][0].data(), ws.df[projAt][1].data(),
+                                   ws.df[projAt][2].data()};
+  if (Status s = legValues(c, fixedDf, floatDf, projDf, in.margin, legs); s != kOk) return s;
+  const LegValues &base = legs[0], &up = legs[1], &down = legs[2];
   // The value is linear in the margin: one more basis point adds it times the floating annuity.
-  spread = base;
+  LegValues spread = base;
   spread.floatPv += kBasisPoint * base.floatAnnuity;
-  values(1, false, up);
-  values(2, false, down);
 
   const double fx = in.fxSpot == 0.0 ? 1.0 : in.fxSpot;
   const double sign = in.fixedNotional >= 0 ? 1.0 : -1.0;
