@@ -106,10 +106,10 @@ std::string SvgLineChart(const std::string& title, const std::string& xLabel,
            "\" stroke-width=\"2\" points=\"";
     for (const auto& [x, y] : s.points) svg += num(px(x)) + "," + num(py(y)) + " ";
     svg += "\"/>\n";
-    svg += "<line x1=\"" + num(left + plotW - 190) + "\" y1=\"" + num(legendY - 4) +
-           "\" x2=\"" + num(left + plotW - 160) + "\" y2=\"" + num(legendY - 4) +
+    svg += "<line x1=\"" + num(left + plotW - 250) + "\" y1=\"" + num(legendY - 4) +
+           "\" x2=\"" + num(left + plotW - 220) + "\" y2=\"" + num(legendY - 4) +
            "\" stroke=\"" + escape(s.colour) + "\" stroke-width=\"3\"/>\n";
-    svg += "<text x=\"" + num(left + plotW - 152) + "\" y=\"" + num(legendY) + "\">" +
+    svg += "<text x=\"" + num(left + plotW - 212) + "\" y=\"" + num(legendY) + "\">" +
            escape(s.name) + "</text>\n";
     legendY += 20;
   }
