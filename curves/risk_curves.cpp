@@ -59,18 +59,21 @@ Variant cYCRVMGR::CreateRiskCurvesYcrv(const std::string& sKey) {
   return {};
 }
 
+// The store is read with the adding reads, as callers of the risk sets expect: a base key
+// with no set keeps an empty entry (later requests fail the same way until the set is
+// created again or cleared), and so does a risk key that the set does not hold.
 Ref<cPQYCRV> cYCRVMGR::GetRiskCurve(const std::string& sBaseCurveKey,
                                     const std::string& sRiskCrvKey) {
   if (!riskCurves_->Exists(sBaseCurveKey)) CreateRiskCurvesYcrv(sBaseCurveKey);
-  const Variant* set = riskCurves_->find(sBaseCurveKey);
+  Ref<Dictionary> set = (*riskCurves_)[sBaseCurveKey].as<Dictionary>();
   if (!set)
-    raise(kSubscriptOutOfRange,
-          "no risk curves for \"" + sBaseCurveKey + "\": no curve is cached under that key");
-  const Variant* curve = set->as<Dictionary>()->find(sRiskCrvKey);
+    raise(kObjectRequired, "no risk curves for \"" + sBaseCurveKey +
+                               "\": build them with CreateRiskCurvesYcrv once the curve is cached");
+  Ref<cPQYCRV> curve = (*set)[sRiskCrvKey].as<cPQYCRV>();
   if (!curve)
-    raise(kSubscriptOutOfRange, "the curve \"" + sBaseCurveKey + "\" has no risk curve \"" +
-                                    sRiskCrvKey + "\"");
-  return curve->as<cPQYCRV>();
+    raise(kObjectRequired, "the curve \"" + sBaseCurveKey + "\" has no risk curve \"" +
+                               sRiskCrvKey + "\"");
+  return curve;
 }
 
 }  // namespace kvfin

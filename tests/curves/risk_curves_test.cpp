@@ -121,18 +121,22 @@ TEST_P(RiskCurves, RebuildReplacesTheSetAndCurvesHandedOutStayValid) {
   EXPECT_EQ(mgr.GetRiskCurve("small", "S2"), after);
 }
 
-TEST_P(RiskCurves, FailuresRaiseAndLeaveNoEmptyEntries) {
+TEST_P(RiskCurves, FailuresRaiseAndKeepAnEmptyEntry) {
   mgr.CreateRiskCurvesYcrv("missing");  // not cached: nothing happens
   EXPECT_EQ(mgr.riskCurveStore().Count(), 0);
-  EXPECT_EQ(ErrorOf([&] { mgr.GetRiskCurve("missing", "D1"); }), kSubscriptOutOfRange);
-  EXPECT_EQ(mgr.riskCurveStore().Count(), 0);
-  // Once the curve is cached, its risk curves are there.
+  EXPECT_EQ(ErrorOf([&] { mgr.GetRiskCurve("missing", "D1"); }), kObjectRequired);
+  EXPECT_EQ(mgr.riskCurveStore().Count(), 1);
+  // The empty entry stays: caching the curve alone does not bring its risk curves.
   mgr.AddYcrv("missing", kSmallCurve);
+  EXPECT_EQ(ErrorOf([&] { mgr.GetRiskCurve("missing", "D3"); }), kObjectRequired);
+  mgr.CreateRiskCurvesYcrv("missing");
   EXPECT_EQ(mgr.GetRiskCurve("missing", "D3")->curveName, "D3");
 
-  EXPECT_EQ(ErrorOf([&] { mgr.GetRiskCurve("missing", "D4"); }), kSubscriptOutOfRange);
-  EXPECT_EQ(ErrorOf([&] { mgr.GetRiskCurve("missing", "F1"); }), kSubscriptOutOfRange);
-  EXPECT_EQ(mgr.riskCurveStore().find("missing")->as<Dictionary>()->Count(), 8);
+  // An unknown risk key fails, and fails again, leaving an empty entry in the set.
+  EXPECT_EQ(ErrorOf([&] { mgr.GetRiskCurve("missing", "D4"); }), kObjectRequired);
+  EXPECT_EQ(ErrorOf([&] { mgr.GetRiskCurve("missing", "D4"); }), kObjectRequired);
+  EXPECT_EQ(ErrorOf([&] { mgr.GetRiskCurve("missing", "F1"); }), kObjectRequired);
+  EXPECT_EQ(mgr.riskCurveStore().find("missing")->as<Dictionary>()->Count(), 10);
 
   // A base curve without a swap array: the old set is gone and no new one is stored.
   auto noSwaps = std::make_shared<cPQYCRV>(*mgr.GetCrv("missing"));
