@@ -25,6 +25,7 @@
 #include <random>
 #include <vector>
 
+#include "curves/analytics/curve.h"
 #include "curves/analytics/dates.h"
 #include "curves/analytics/function_object.h"
 
@@ -315,17 +316,47 @@ TEST(AnalyticsQuantLib, LinearForwardsMatchLinearForwardCurve) {
   compareBootstrap<ql::ForwardRate, ql::Linear>(true, 3, 3, ql::Linear(), "with futures");
 }
 
-// QuantLib's bootstrap does not converge with the plain Hagan and West settings (quadraticity
-// 0, monotonicity 1) and its default blends in a quadratic, so the shapes inside segments
-// differ by design. On a strip whose every coupon date is a pillar the pillar discount factors
-// depend only on the segments' average forwards, which both methods must fit alike.
-TEST(AnalyticsQuantLib, MonotoneConvexPillarsMatchConvexMonotoneCurve) {
+// QuantLib's ConvexMonotone with quadraticity 0, monotonicity 1 and no forced positivity is the
+// plain Hagan and West method, as ours is: the shapes inside segments agree in every region
+// of the method, and so do whole bootstrapped curves.
+TEST(AnalyticsQuantLib, MonotoneConvexShapesMatchPlainConvexMonotone) {
+  std::vector<double> t = {0, 0.25, 0.5, 1, 2, 3, 5, 7, 10};
+  std::vector<double> fd = {0, 0.02, 0.03, 0.031, 0.05, 0.045, 0.04, 0.042, 0.041};
+  kvfin::analytics::Curve ours;
+  ours.reset(t.size() - 1, kvfin::analytics::kExtendForward);
+  for (std::size_t i = 1; i < t.size(); ++i) ours.addNode(t[i], kvfin::analytics::Segment::MonotoneConvex);
+  for (std::size_t i = 1; i < t.size(); ++i) ours.setSegment(i, fd[i], nullptr);
+  ours.finish();
+  ql::ConvexMonotoneInterpolation<std::vector<double>::iterator, std::vector<double>::iterator> theirs(
+      t.begin(), t.end(), fd.begin(), 0.0, 1.0, false);
+  for (int k = 1; k <= 1000; ++k) {
+    double x = 10.0 * k / 1000;
+    ASSERT_NEAR(ours.logDiscount(x), theirs.primitive(x, true), 1e-15) << "t = " << x;
+  }
+}
+
+TEST(AnalyticsQuantLib, MonotoneConvexMatchesPlainConvexMonotoneCurve) {
+  const ql::ConvexMonotone plain(0.0, 1.0, false);
+  compareBootstrap<ql::ForwardRate, ql::ConvexMonotone>(false, 5, 3, plain, "deposits+swaps", 1e-13);
+  compareBootstrap<ql::ForwardRate, ql::ConvexMonotone>(true, 5, 3, plain, "with futures", 1e-13);
+  Market m = makeMarket(false, true);
+  ql::PiecewiseYieldCurve<ql::ForwardRate, ql::ConvexMonotone> theirs(
+      qlDate(kValueDay), m.helpers, ql::Actual365Fixed(), plain,
+      ql::PiecewiseYieldCurve<ql::ForwardRate, ql::ConvexMonotone>::bootstrap_type(1e-13));
+  expectSameCurve(buildOurs(m, 5, 3), theirs, m, "annual strip");
+}
+
+// QuantLib's default settings (quadraticity 0.3, monotonicity 0.7, forced positivity) blend in
+// a quadratic and so change the shapes inside segments; on a strip whose every coupon date is a
+// pillar the pillar discount factors depend only on the segments' average forwards, which both
+// must fit alike.
+TEST(AnalyticsQuantLib, MonotoneConvexPillarsMatchDefaultConvexMonotoneCurve) {
   Market m = makeMarket(false, true);
   Table ours = buildOurs(m, 5, 3);
   ql::PiecewiseYieldCurve<ql::ForwardRate, ql::ConvexMonotone> theirs(
       qlDate(kValueDay), m.helpers, ql::Actual365Fixed(), ql::ConvexMonotone(),
       ql::PiecewiseYieldCurve<ql::ForwardRate, ql::ConvexMonotone>::bootstrap_type(1e-12));
-  expectSameCurve(ours, theirs, m, "annual strip, monotone convex", false);
+  expectSameCurve(ours, theirs, m, "annual strip, default settings", false);
 }
 
 TEST(AnalyticsQuantLib, SwapValueMatchesVanillaSwap) {
