@@ -250,6 +250,10 @@ int main() {
       fo.SwapValue(static_cast<double>(kValueDay), row, 1, 1.0, 1, 0.04, 10e6, 1, 4, cal.ours, 4, daily, 0.001, 1.0,
                    10e6, 3, 2, cal.ours, 4, daily, daily, 2, 0, resets, 1, 1, sel, out);
     }, 200);
+    long before = gAllocations.load();
+    fo.SwapValue(static_cast<double>(kValueDay), row, 1, 1.0, 1, 0.04, 10e6, 1, 4, cal.ours, 4, daily, 0.001, 1.0,
+                 10e6, 3, 2, cal.ours, 4, daily, daily, 2, 0, resets, 1, 1, sel, out);
+    std::printf("heap allocations per valuation after the first: %ld\n", gAllocations.load() - before);
     results.push_back({"swap_value_vs_quantlib", ours * 1e6, peer * 1e6, "us"});
   }
 
