@@ -15,6 +15,7 @@ long previous(long day, const Holidays& h) {
 }
 long modifiedFollowing(long day, const Holidays& h) {
   long f = following(day, h);
+  if (f == day) return f;
   return ymdFromDay(f).m == ymdFromDay(day).m ? f : previous(day, h);
 }
 // February counted as 28 days long in every year.

@@ -43,14 +43,22 @@ namespace {
 thread_local unsigned long tlGeneration = 0;
 }
 
+// The day set as bits when it spans at most this many days (128 KB).
+constexpr long kMaxBitDays = 1L << 20;
+
+void HolidayCache::view(const Table& table, Holidays& out) const {
+  if (count_ == 0) out = Holidays();
+  else if (sorted_) out = Holidays(table.data(), count_, stride_);
+  else out = Holidays(scratch_.data(), count_, 1);
+  if (bitsCount_ > 0) out.useBits(bits_.data(), bitsFirst_, bitsCount_);
+}
+
 Status HolidayCache::read(const Table& table, Holidays& out) {
   const std::size_t size = table.allocated() ? table.size() : 0;
   const std::size_t stride = table.rank() == 2 ? static_cast<std::size_t>(table.extent(2)) : 1;
   if (valid_ && size == copy_.size() && stride == stride_ &&
       (size == 0 || std::memcmp(table.data(), copy_.data(), size * sizeof(double)) == 0)) {
-    if (size == 0) out = Holidays();
-    else if (sorted_) out = Holidays(table.data(), count_, stride_);
-    else out = Holidays(scratch_.data(), count_, 1);
+    view(table, out);
     return kOk;
   }
   valid_ = false;
@@ -60,11 +68,28 @@ Status HolidayCache::read(const Table& table, Holidays& out) {
   stride_ = stride;
   count_ = size == 0 ? 0 : size / stride;
   sorted_ = size == 0 || out.data() == table.data();
+  // A day is a holiday when an entry falls in it: set the bit of each entry's whole day.
+  bitsCount_ = 0;
+  if (count_ > 0) {
+    const double* d = out.data();
+    const std::size_t step = sorted_ ? stride_ : 1;
+    const double lo = std::floor(d[0]), hi = std::floor(d[(count_ - 1) * step]);
+    if (std::fabs(lo) < 1e12 && std::fabs(hi) < 1e12 && hi - lo < static_cast<double>(kMaxBitDays)) {
+      bitsFirst_ = static_cast<long>(lo);
+      bitsCount_ = static_cast<long>(hi - lo) + 1;
+      bits_.assign(static_cast<std::size_t>((bitsCount_ + 63) / 64), 0);
+      for (std::size_t i = 0; i < count_; ++i) {
+        const long k = static_cast<long>(std::floor(d[i * step])) - bitsFirst_;
+        bits_[static_cast<std::size_t>(k >> 6)] |= std::uint64_t{1} << (k & 63);
+      }
+    }
+  }
   valid_ = true;
+  view(table, out);
   return kOk;
 }
 
-bool Holidays::isHoliday(long day) const {
+bool Holidays::search(long day) const {
   if (count_ == 0) return false;
   // First entry at or after the day; a holiday entry names the whole day it falls in.
   const double target = static_cast<double>(day);
@@ -79,6 +104,5 @@ bool Holidays::isHoliday(long day) const {
   return lo < count_ && days_[lo * stride_] < target + 1.0;
 }
 
-bool Holidays::isBusinessDay(long day) const { return !isWeekend(day) && !isHoliday(day); }
 
 }  // namespace kvfin::analytics

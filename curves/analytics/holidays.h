@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/bounded_array.h"
 #include "curves/analytics/codes.h"
+#include "curves/analytics/dates.h"
 
 namespace kvfin::analytics {
 
@@ -23,14 +25,28 @@ class Holidays {
   // a two-dimensional table is read down its first column.
   static Status fromTable(const Table& table, std::vector<double>& scratch, Holidays& out);
 
-  bool isHoliday(long day) const;
-  bool isBusinessDay(long day) const;
+  bool isHoliday(long day) const {
+    if (bits_ == nullptr) return search(day);
+    const long k = day - bitsFirst_;
+    return k >= 0 && k < bitsCount_ && ((bits_[k >> 6] >> (k & 63)) & 1u) != 0;
+  }
+  bool isBusinessDay(long day) const { return !isWeekend(day) && !isHoliday(day); }
   const double* data() const { return days_; }
+  // Answers isHoliday from one bit a day, bit k for day first + k, over `count` days from
+  // `first` (outside them no day is a holiday); the bits must say what the days say.
+  void useBits(const std::uint64_t* bits, long first, long count) {
+    bits_ = bits;
+    bitsFirst_ = first;
+    bitsCount_ = count;
+  }
 
  private:
+  bool search(long day) const;
   const double* days_ = nullptr;
   std::size_t count_ = 0;
   std::size_t stride_ = 1;
+  const std::uint64_t* bits_ = nullptr;
+  long bitsFirst_ = 0, bitsCount_ = 0;
 };
 
 // Remembers the last calendar table it read (a copy of its contents), so that a caller passing
@@ -44,7 +60,10 @@ class HolidayCache {
   unsigned long generation() const { return generation_; }
 
  private:
+  void view(const Table& table, Holidays& out) const;
   std::vector<double> copy_, scratch_;
+  std::vector<std::uint64_t> bits_;  // one a day from bitsFirst_, when the days span few years
+  long bitsFirst_ = 0, bitsCount_ = 0;
   std::size_t stride_ = 0, count_ = 0;
   bool valid_ = false, sorted_ = false;
   unsigned long generation_ = 0;

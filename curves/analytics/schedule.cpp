@@ -32,8 +32,10 @@ Status buildSchedule(const ScheduleSpec& spec, const Holidays& hols, std::vector
   const int rule = spec.rule;
   const long adjEff = spec.adjustEffective ? adjust(eff, rule, hols) : eff;
   const long adjMat = spec.adjustMaturity ? adjust(mat, rule, hols) : mat;
-  auto at = [&](long anchor, long k, bool adjusted) {
-    return addPeriod(anchor, k * months, k * days, rule, hols, adjusted);
+  // The unadjusted date k periods from the anchor; its adjustment is adjust() of it (a
+  // business month end that the month-end rules return is a business day already).
+  auto at = [&](long anchor, long k) {
+    return addPeriod(anchor, k * months, k * days, rule, hols, false);
   };
 
   if (spec.backward) {
@@ -45,9 +47,9 @@ Status buildSchedule(const ScheduleSpec& spec, const Holidays& hols, std::vector
     }
     const long exit = first ? first : eff;
     for (long k = 1;; ++k) {
-      long u = at(anchor, -k, false);
+      long u = at(anchor, -k);
       if (u < exit) break;
-      push(out, u, at(anchor, -k, true));
+      push(out, u, adjust(u, rule, hols));
     }
     if (first) push(out, first, adjust(first, rule, hols));
     push(out, eff, adjEff);
@@ -62,9 +64,9 @@ Status buildSchedule(const ScheduleSpec& spec, const Holidays& hols, std::vector
     }
     const long exit = ntl ? ntl : mat;
     for (long k = 1;; ++k) {
-      long u = at(anchor, k, false);
+      long u = at(anchor, k);
       if (u > exit) break;
-      push(out, u, at(anchor, k, true));
+      push(out, u, adjust(u, rule, hols));
     }
     if (ntl) push(out, ntl, adjust(ntl, rule, hols));
     push(out, mat, adjMat);
@@ -77,9 +79,9 @@ Status buildSchedule(const ScheduleSpec& spec, const Holidays& hols, std::vector
     out[k].end = out[k + 1].start;
     out[k].uend = out[k + 1].ustart;
     if (out[k].end <= out[k].start) return kBadDate;
-    long regularEnd = addPeriod(out[k].ustart, months, days, rule, hols, false);
-    long regularStart = addPeriod(out[k].uend, -months, -days, rule, hols, false);
-    out[k].stub = regularEnd != out[k].uend && regularStart != out[k].ustart;
+    // A stub when a regular period neither from its start nor back from its end fits it.
+    out[k].stub = addPeriod(out[k].ustart, months, days, rule, hols, false) != out[k].uend &&
+                  addPeriod(out[k].uend, -months, -days, rule, hols, false) != out[k].ustart;
   }
   out.pop_back();
   if (spec.settlement > 0) {
