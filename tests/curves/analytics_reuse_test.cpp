@@ -30,6 +30,10 @@ TEST(AnalyticsReuse, CalendarChangedInPlaceIsReadAgain) {
       {day(2026, 3, 17), day(2030, 1, 1), 0, day(2026, 3, 16)},  // same table, new contents
       {day(2031, 1, 1), day(2026, 3, 16), 0, day(2026, 3, 17)},  // unsorted
       {day(2031, 1, 1), day(2026, 3, 17), 0, day(2026, 3, 16)},
+      {day(2026, 3, 16) + 0.5, day(2030, 1, 1), 0, day(2026, 3, 17)},  // names the whole day
+      {-5.5, day(2026, 3, 16), 0, day(2026, 3, 17)},
+      {day(2026, 3, 16), 5e6, 0, day(2026, 3, 17)},              // days spanning millennia
+      {day(2026, 3, 17), 1e300, 0, day(2026, 3, 16)},
       {std::nan(""), day(2026, 3, 16), 2, 0},                    // bad calendar, then good again
       {day(2026, 3, 16), day(2030, 1, 1), 0, day(2026, 3, 17)},
   };
