@@ -80,7 +80,8 @@ Status buildSchedule(const ScheduleSpec& spec, const Holidays& hols, std::vector
     out[k].uend = out[k + 1].ustart;
     if (out[k].end <= out[k].start) return kBadDate;
     // A stub when a regular period neither from its start nor back from its end fits it.
-    out[k].stub = addPeriod(out[k].ustart, months, days, rule, hols, false) != out[k].uend &&
+    out[k].stub = spec.flagStubs &&
+                  addPeriod(out[k].ustart, months, days, rule, hols, false) != out[k].uend &&
                   addPeriod(out[k].uend, -months, -days, rule, hols, false) != out[k].ustart;
   }
   out.pop_back();

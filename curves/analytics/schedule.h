@@ -21,6 +21,7 @@ struct ScheduleSpec {
   bool adjustEffective = true;
   bool adjustMaturity = true;
   bool backward = true;  // roll from the maturity (stub in front) or from the effective date
+  bool flagStubs = true;  // false leaves every period's stub flag false (callers that ignore it)
 };
 
 struct Period {

@@ -47,7 +47,7 @@ bool sameSpec(const ScheduleSpec& a, const ScheduleSpec& b) {
          a.firstCoupon == b.firstCoupon && a.nextToLast == b.nextToLast &&
          a.settlement == b.settlement && a.frequency == b.frequency && a.rule == b.rule &&
          a.adjustEffective == b.adjustEffective && a.adjustMaturity == b.adjustMaturity &&
-         a.backward == b.backward;
+         a.backward == b.backward && a.flagStubs == b.flagStubs;
 }
 
 Status schedule(Leg& leg, const ScheduleSpec& spec, int dayCount) {
@@ -232,6 +232,7 @@ Status valueSwap(const SwapValuationInputs& in, SwapResults& r) {
   spec.effective = d[1];
   spec.maturity = d[0];
   spec.backward = true;
+  spec.flagStubs = false;
   spec.firstCoupon = d[2];
   spec.nextToLast = d[3];
   spec.frequency = in.fixedFrequency;
