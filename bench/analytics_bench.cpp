@@ -250,6 +250,15 @@ int main() {
       fo.SwapValue(static_cast<double>(kValueDay), row, 1, 1.0, 1, 0.04, 10e6, 1, 4, cal.ours, 4, daily, 0.001, 1.0,
                    10e6, 3, 2, cal.ours, 4, daily, daily, 2, 0, resets, 1, 1, sel, out);
     }, 200);
+    int flip = 0;  // two maturities in turn: every call builds its schedules afresh
+    double rebuilt = secondsPer([&] {
+      row(1, 1) = static_cast<double>((flip ^= 1) ? mat : mat - 365);
+      fo.SwapValue(static_cast<double>(kValueDay), row, 1, 1.0, 1, 0.04, 10e6, 1, 4, cal.ours, 4, daily, 0.001, 1.0,
+                   10e6, 3, 2, cal.ours, 4, daily, daily, 2, 0, resets, 1, 1, sel, out);
+    }, 200);
+    row(1, 1) = static_cast<double>(mat);
+    std::printf("swap valuation, schedules kept: %.2f us; schedules rebuilt each call: %.2f us\n", ours * 1e6,
+                rebuilt * 1e6);
     long before = gAllocations.load();
     fo.SwapValue(static_cast<double>(kValueDay), row, 1, 1.0, 1, 0.04, 10e6, 1, 4, cal.ours, 4, daily, 0.001, 1.0,
                  10e6, 3, 2, cal.ours, 4, daily, daily, 2, 0, resets, 1, 1, sel, out);
