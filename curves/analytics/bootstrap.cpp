@@ -305,31 +305,42 @@ void writeTable(const SwapCurveInputs& in, long valueDay, Table& out) {
   long rows;
   if (daily) rows = std::max(lastDay, extended) - valueDay + 1;
   else rows = static_cast<long>(ws.nodes.size()) + 1 + (extended > lastDay ? 1 : 0);
-  out.redim(1, rows, 1, rates ? 4 : 2);
+  const std::size_t cols = rates ? 4 : 2;
+  out.redim(1, rows, 1, static_cast<long>(cols));
+  double* row = out.data();  // rows of `cols` doubles, one after the other
   const double shift = in.sprdType == 1 ? in.sprd : 0.0;
-  std::size_t seg = 1;
-  for (long r = 1; r <= rows; ++r) {
-    long day;
-    if (daily) day = valueDay + r - 1;
-    else if (r == 1) day = valueDay;
-    else if (r - 2 < static_cast<long>(ws.nodes.size())) day = ws.nodes[static_cast<std::size_t>(r - 2)].end;
-    else day = extended;
-    double t = static_cast<double>(day - valueDay) / 365.0;
-    while (seg <= c.active() && t > c.time(seg)) ++seg;
-    double L = (r == 1 ? 0.0 : c.logDiscount(t, seg)) + shift * t;
-    out(r, 1) = static_cast<double>(day);
-    out(r, 2) = std::exp(-L);
-    if (rates && r > 1) {
-      long prevDay = static_cast<long>(out(r - 1, 1));
-      double tz = yearFraction(in.accRate, valueDay, day);
-      double tf = yearFraction(in.accRate, prevDay, day);
-      out(r, 3) = tz > 0 ? rateFromDiscount(in.rateBasis, out(r, 2), tz) : 0.0;
-      out(r, 4) = tf > 0 ? rateFromDiscount(in.rateBasis, out(r, 2) / out(r - 1, 2), tf) : 0.0;
+  if (daily) {
+    for (long r = 0; r < rows; ++r) row[static_cast<std::size_t>(r) * cols] = static_cast<double>(valueDay + r);
+    c.dailyDiscounts(0, rows - 1, shift, row + 1, cols);
+  } else {
+    std::size_t seg = 1;
+    for (long r = 1; r <= rows; ++r) {
+      long day;
+      if (r == 1) day = valueDay;
+      else if (r - 2 < static_cast<long>(ws.nodes.size())) day = ws.nodes[static_cast<std::size_t>(r - 2)].end;
+      else day = extended;
+      double t = static_cast<double>(day - valueDay) / 365.0;
+      while (seg <= c.active() && t > c.time(seg)) ++seg;
+      double L = (r == 1 ? 0.0 : c.logDiscount(t, seg)) + shift * t;
+      double* o = row + static_cast<std::size_t>(r - 1) * cols;
+      o[0] = static_cast<double>(day);
+      o[1] = std::exp(-L);
     }
   }
-  if (rates && rows > 1) {
-    out(1, 3) = out(2, 3);
-    out(1, 4) = out(2, 4);
+  if (rates) {
+    for (long r = 2; r <= rows; ++r) {
+      double* o = row + static_cast<std::size_t>(r - 1) * cols;
+      const double* p = o - cols;
+      long day = static_cast<long>(o[0]), prevDay = static_cast<long>(p[0]);
+      double tz = yearFraction(in.accRate, valueDay, day);
+      double tf = yearFraction(in.accRate, prevDay, day);
+      o[2] = tz > 0 ? rateFromDiscount(in.rateBasis, o[1], tz) : 0.0;
+      o[3] = tf > 0 ? rateFromDiscount(in.rateBasis, o[1] / p[1], tf) : 0.0;
+    }
+    if (rows > 1) {
+      row[2] = row[cols + 2];
+      row[3] = row[cols + 3];
+    }
   }
 }
 

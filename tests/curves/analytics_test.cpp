@@ -8,6 +8,7 @@
 
 #include "curves/analytics/bootstrap.h"
 #include "curves/analytics/dates.h"
+#include "curves/analytics/discount_table.h"
 #include "curves/analytics/day_count.h"
 #include "curves/analytics/function_object.h"
 #include "curves/analytics/rates.h"
@@ -189,6 +190,36 @@ TEST(AnalyticsBootstrap, TableTypesExtensionAndSpread) {
   }
   ASSERT_EQ(m.build(quoted, 5, 3, 2, 2, 2, 1, 2, 0, 1, 0.001, 2), 0);
   EXPECT_LT(quoted(quoted.ubound(1), 2), pillars(pillars.ubound(1), 2));
+}
+
+// Daily rows are stepped from day to day inside a segment; they must match the pillar table
+// read with one exp a day by the same interpolation, also beyond the last pillar (both
+// extensions) and under a shift of the zero curve.
+TEST(AnalyticsBootstrap, DailyRowsMatchTheCurveBetweenPillars) {
+  struct Case { int bootSwap, bootIntrp, minYears, extend; double sprd; };
+  const Case cases[] = {
+      {1, 3, 0, 1, 0.0}, {1, 3, 45, 1, 0.0}, {1, 3, 45, 2, 0.0}, {1, 3, 45, 1, 0.003},
+      {2, 1, 0, 1, 0.0},  // discount factors linear between every pillar
+  };
+  for (bool futures : {false, true}) {
+    Market m(futures);
+    for (const Case& c : cases) {
+      Table pillars, daily;
+      ASSERT_EQ(m.build(pillars, c.bootSwap, c.bootIntrp, 2, 2, 2, 1, 2, c.minYears, c.extend, c.sprd), 0);
+      ASSERT_EQ(m.build(daily, c.bootSwap, c.bootIntrp, 2, 2, 2, 3, 2, c.minYears, c.extend, c.sprd), 0);
+      ASSERT_EQ(daily(daily.ubound(1), 1), pillars(pillars.ubound(1), 1));
+      DiscountTable reference;
+      ASSERT_EQ(reference.open(pillars, c.bootIntrp == 1 ? kLinearDiscount : kExponential), kOk);
+      double worst = 0;
+      for (long r = 1; r <= daily.ubound(1); ++r) {
+        ASSERT_EQ(daily(r, 1), kValue + static_cast<double>(r - 1));
+        double expected = reference.at(static_cast<long>(daily(r, 1)));
+        worst = std::max(worst, std::fabs(daily(r, 2) / expected - 1.0));
+      }
+      EXPECT_LT(worst, 1e-13) << "S " << c.bootSwap << " I " << c.bootIntrp << " years " << c.minYears
+                              << " extension " << c.extend << " spread " << c.sprd;
+    }
+  }
 }
 
 TEST(AnalyticsBootstrap, BadInputAnswersAStatusAndNoTable) {
