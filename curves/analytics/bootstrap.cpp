@@ -19,7 +19,7 @@ constexpr double kRepriceTolerance = 1e-12;
 
 // Everything a build needs, kept per thread so that builds after the first allocate nothing.
 struct Workspace {
-  std::vector<double> holidayScratch;
+  HolidayCache holidays;
   InstrumentSet set;
   std::vector<Quote> nodes;
   std::vector<Segment> segments;
@@ -296,7 +296,8 @@ Status checkCodes(const SwapCurveInputs& in) {
 
 // Writes the table: pillar rows (types 1, 2) or one row per day (types 3, 4); types 2 and 4
 // add the zero rate and the forward rate from the row before.
-void writeTable(const SwapCurveInputs& in, long valueDay, Table& out) {
+// Answers false when a number written is not finite.
+bool writeTable(const SwapCurveInputs& in, long valueDay, Table& out) {
   const Curve& c = ws.curve;
   long lastDay = ws.nodes.back().end;
   long extended = in.minYears > 0 ? addMonths(valueDay, 12L * in.minYears) : 0;
@@ -309,9 +310,9 @@ void writeTable(const SwapCurveInputs& in, long valueDay, Table& out) {
   out.redim(1, rows, 1, static_cast<long>(cols));
   double* row = out.data();  // rows of `cols` doubles, one after the other
   const double shift = in.sprdType == 1 ? in.sprd : 0.0;
+  bool finite = true;
   if (daily) {
-    for (long r = 0; r < rows; ++r) row[static_cast<std::size_t>(r) * cols] = static_cast<double>(valueDay + r);
-    c.dailyDiscounts(0, rows - 1, shift, row + 1, cols);
+    finite = c.dailyDiscounts(rows - 1, static_cast<double>(valueDay), shift, row, cols);
   } else {
     std::size_t seg = 1;
     for (long r = 1; r <= rows; ++r) {
@@ -325,6 +326,7 @@ void writeTable(const SwapCurveInputs& in, long valueDay, Table& out) {
       double* o = row + static_cast<std::size_t>(r - 1) * cols;
       o[0] = static_cast<double>(day);
       o[1] = std::exp(-L);
+      finite &= std::isfinite(o[1]);
     }
   }
   if (rates) {
@@ -336,12 +338,14 @@ void writeTable(const SwapCurveInputs& in, long valueDay, Table& out) {
       double tf = yearFraction(in.accRate, prevDay, day);
       o[2] = tz > 0 ? rateFromDiscount(in.rateBasis, o[1], tz) : 0.0;
       o[3] = tf > 0 ? rateFromDiscount(in.rateBasis, o[1] / p[1], tf) : 0.0;
+      finite &= std::isfinite(o[2] + o[3]);
     }
     if (rows > 1) {
       row[2] = row[cols + 2];
       row[3] = row[cols + 3];
     }
   }
+  return finite;
 }
 
 }  // namespace
@@ -355,9 +359,8 @@ Status buildSwapCurve(const SwapCurveInputs& in, Table& out) {
   if (Status s = checkCodes(in); s != kOk) return s;
   static const Table kNone;
   Holidays hols;
-  if (Status s = Holidays::fromTable(in.holidays ? *in.holidays : kNone, ws.holidayScratch, hols); s != kOk)
-    return s;
-  SwapConventions conv{in.methodGen == 1, in.sprdType == 2 ? in.sprd : 0.0};
+  if (Status s = ws.holidays.read(in.holidays ? *in.holidays : kNone, hols); s != kOk) return s;
+  SwapConventions conv{in.methodGen == 1, in.sprdType == 2 ? in.sprd : 0.0, ws.holidays.generation()};
   if (Status s = readInstruments(valueDay, in.deposits ? *in.deposits : kNone,
                                  in.futures ? *in.futures : kNone, in.swaps ? *in.swaps : kNone,
                                  hols, conv, ws.set);
@@ -365,12 +368,10 @@ Status buildSwapCurve(const SwapCurveInputs& in, Table& out) {
     return s;
   if (Status s = choosePillars(in, valueDay); s != kOk) return s;
   if (Status s = fitNodes(valueDay, in.extendMethod); s != kOk) return s;
-  writeTable(in, valueDay, out);
-  for (std::size_t i = 0; i < out.size(); ++i)
-    if (!std::isfinite(out.data()[i])) {
-      out.erase();
-      return kNoFit;
-    }
+  if (!writeTable(in, valueDay, out)) {
+    out.erase();
+    return kNoFit;
+  }
   return kOk;
 }
 

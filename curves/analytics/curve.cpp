@@ -195,71 +195,81 @@ namespace {
 // product adds at most kAnchorEvery (about 2e-16 each) to a row's relative error.
 constexpr long kAnchorEvery = 32;
 
-// exp(-(a + b t)) at t = d / 365 for d = from..to.
-void steppedRun(double a, double b, long from, long to, double* out, std::size_t stride) {
-  const double step = std::exp(-b / 365.0);
-  for (long d = from; d <= to;) {
-    double df = std::exp(-(a + b * (static_cast<double>(d) / 365.0)));
-    const long stop = std::min(to, d + kAnchorEvery - 1);
-    *out = df;
-    out += stride;
-    for (++d; d <= stop; ++d) {
-      df *= step;
-      *out = df;
-      out += stride;
+// Writes rows (date, discount factor) for the days from..to; `finite` turns false on a
+// discount factor that is not finite.
+struct RowWriter {
+  double* row;
+  std::size_t stride;
+  double firstDate;
+  bool finite = true;
+  void put(long d, double df) {
+    row[0] = firstDate + static_cast<double>(d);
+    row[1] = df;
+    row += stride;
+    finite &= (df - df) == 0.0;
+  }
+  // exp(-(a + b t)) at t = d / 365 for d = from..to.
+  void stepped(double a, double b, long from, long to) {
+    const double step = std::exp(-b / 365.0);
+    finite &= (step - step) == 0.0;
+    for (long d = from; d <= to;) {
+      double df = std::exp(-(a + b * (static_cast<double>(d) / 365.0)));
+      const long stop = std::min(to, d + kAnchorEvery - 1);
+      put(d, df);
+      for (++d; d <= stop; ++d) {
+        df *= step;
+        row[0] = firstDate + static_cast<double>(d);
+        row[1] = df;
+        row += stride;
+      }
     }
   }
-}
+};
 
 }  // namespace
 
-void Curve::dailyDiscounts(long from, long to, double shift, double* out,
+bool Curve::dailyDiscounts(long lastDay, double firstDate, double shift, double* rows,
                            std::size_t stride) const {
-  long d = from;
-  if (d == 0 && d <= to) {  // the value date: discount factor 1
-    *out = 1.0;
-    out += stride;
-    ++d;
-  }
-  std::size_t seg = segmentOf(static_cast<double>(d) / 365.0);
-  while (d <= to) {
+  RowWriter w{rows, stride, firstDate};
+  if (lastDay < 0) return true;
+  w.put(0, 1.0);  // the value date
+  long d = 1;
+  std::size_t seg = segmentOf(1.0 / 365.0);
+  while (d <= lastDay) {
     // The days of this segment: up to the last one at or before its node (all days beyond
     // the last node).
-    long last = to;
+    long last = lastDay;
     if (seg <= active_) {
       const double tn = t_[seg];
       long nd = static_cast<long>(std::floor(tn * 365.0));
       while (static_cast<double>(nd + 1) / 365.0 <= tn) ++nd;
       while (nd >= d && static_cast<double>(nd) / 365.0 > tn) --nd;
-      last = std::min(to, nd);
+      last = std::min(lastDay, nd);
     }
     if (last >= d) {
-      const long count = last - d + 1;
       if (seg > active_) {
         // Beyond the last node -ln DF is linear in t under either extension.
         const std::size_t n = active_;
-        if (extension_ == kExtendZero) steppedRun(0.0, L_[n] / t_[n] + shift, d, last, out, stride);
-        else steppedRun(L_[n] - f_[n] * t_[n], f_[n] + shift, d, last, out, stride);
+        if (extension_ == kExtendZero) w.stepped(0.0, L_[n] / t_[n] + shift, d, last);
+        else w.stepped(L_[n] - f_[n] * t_[n], f_[n] + shift, d, last);
       } else if (seg_[seg] == Segment::LogLinear) {
-        steppedRun(L_[seg - 1] - fd_[seg] * t_[seg - 1], fd_[seg] + shift, d, last, out, stride);
+        w.stepped(L_[seg - 1] - fd_[seg] * t_[seg - 1], fd_[seg] + shift, d, last);
       } else if (seg_[seg] == Segment::LinearDiscount && shift == 0.0) {
         const double t0 = t_[seg - 1], h = t_[seg] - t0;
         const double d0 = std::exp(-L_[seg - 1]), d1 = std::exp(-L_[seg]);
-        double* o = out;
-        for (long k = d; k <= last; ++k, o += stride)
-          *o = d0 + (d1 - d0) * ((static_cast<double>(k) / 365.0 - t0) / h);
+        for (long k = d; k <= last; ++k)
+          w.put(k, d0 + (d1 - d0) * ((static_cast<double>(k) / 365.0 - t0) / h));
       } else {
-        double* o = out;
-        for (long k = d; k <= last; ++k, o += stride) {
+        for (long k = d; k <= last; ++k) {
           const double t = static_cast<double>(k) / 365.0;
-          *o = std::exp(-(logDiscount(t, seg) + shift * t));
+          w.put(k, std::exp(-(logDiscount(t, seg) + shift * t)));
         }
       }
-      out += static_cast<std::size_t>(count) * stride;
       d = last + 1;
     }
     ++seg;
   }
+  return w.finite;
 }
 
 }  // namespace kvfin::analytics

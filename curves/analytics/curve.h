@@ -49,12 +49,14 @@ class Curve {
   double logDiscount(double t, std::size_t seg) const;
   double logDiscount(double t) const { return logDiscount(t, segmentOf(t)); }
 
-  // Discount factors exp(-(L(t) + shift t)) at t = d / 365 for the whole days d = from..to
-  // (day offsets from the value date, 0 <= from), written to out[0], out[stride], ... Where
-  // -ln DF is linear in t the rows step by one factor a day, re-anchored by an exact value
-  // every few rows so the rounding does not build up (the rows agree with one exp a row to
-  // about 1e-14, relative); discount factors linear in time are written directly.
-  void dailyDiscounts(long from, long to, double shift, double* out, std::size_t stride) const;
+  // Rows of (date, discount factor) for the whole days d = 0..last from the value date
+  // (`firstDate` is day 0's date), `stride` doubles apart from `rows` on: discount factor
+  // exp(-(L(t) + shift t)) at t = d / 365. Where -ln DF is linear in t the rows step by one
+  // factor a day, re-anchored by an exact value every few rows so the rounding does not build
+  // up (they agree with one exp a row to about 1e-14, relative); discount factors linear in
+  // time are written directly. Answers false when a discount factor is not finite.
+  bool dailyDiscounts(long last, double firstDate, double shift, double* rows,
+                      std::size_t stride) const;
 
  private:
   void refreshNodeForward(std::size_t i, const double* ahead);

@@ -85,10 +85,8 @@ Status readMoneyMarket(long valueDay, const Table& table, Quote::Kind kind, doub
 }
 
 
-Status readSwaps(long valueDay, const Table& table, const Holidays& hols,
-                 const SwapConventions& conv, InstrumentSet& set) {
-  bool empty;
-  if (Status s = checkTable(table, 10, empty); s != kOk || empty) return s;
+Status readSwapRows(long valueDay, const Table& table, const Holidays& hols,
+                    const SwapConventions& conv, InstrumentSet& set, std::vector<long>& rowOf) {
   Rows rows(table);
   for (long r = rows.r0; r <= rows.r1; ++r) {
     if (blankRow(rows, r, 10)) continue;
@@ -138,7 +136,59 @@ Status readSwaps(long valueDay, const Table& table, const Holidays& hols,
       q.resetTau = yearFraction(floatDc, first.start, first.end);
     }
     set.swaps.push_back(q);
+    rowOf.push_back(r);
   }
+  return kOk;
+}
+
+// The swap array as the memo compares it: the rate column only as zero or not (a row of
+// zeros is skipped, whatever its other cells).
+bool sameSwapInputs(const InstrumentSet::SwapMemo& m, long valueDay, const Table& table,
+                    const SwapConventions& conv) {
+  if (!m.valid || conv.calendar == 0 || m.calendar != conv.calendar || m.valueDay != valueDay ||
+      m.backward != conv.backward || m.r0 != table.lbound(1) || m.c0 != table.lbound(2) ||
+      m.rows != table.extent(1) || m.cols != table.extent(2))
+    return false;
+  const double* d = table.data();
+  const std::size_t cols = static_cast<std::size_t>(m.cols);
+  for (std::size_t i = 0; i < m.cells.size(); ++i) {
+    const double v = i % cols == 2 ? (d[i] != 0.0 ? 1.0 : 0.0) : d[i];
+    if (v != m.cells[i]) return false;
+  }
+  return true;
+}
+
+Status readSwaps(long valueDay, const Table& table, const Holidays& hols,
+                 const SwapConventions& conv, InstrumentSet& set) {
+  bool empty;
+  if (Status s = checkTable(table, 10, empty); s != kOk || empty) return s;
+  auto& m = set.swapMemo;
+  if (sameSwapInputs(m, valueDay, table, conv)) {
+    set.swaps = m.swaps;
+    set.coupons = m.coupons;
+    Rows rows(table);
+    for (std::size_t k = 0; k < set.swaps.size(); ++k)
+      set.swaps[k].rate = rows.at(m.rowOf[k], 3) + conv.spread;
+    return kOk;
+  }
+  m.valid = false;
+  m.rowOf.clear();
+  if (Status s = readSwapRows(valueDay, table, hols, conv, set, m.rowOf); s != kOk) return s;
+  if (conv.calendar == 0) return kOk;
+  m.valueDay = valueDay;
+  m.calendar = conv.calendar;
+  m.backward = conv.backward;
+  m.r0 = table.lbound(1);
+  m.c0 = table.lbound(2);
+  m.rows = table.extent(1);
+  m.cols = table.extent(2);
+  const double* d = table.data();
+  m.cells.assign(d, d + table.size());
+  for (std::size_t i = 2; i < m.cells.size(); i += static_cast<std::size_t>(m.cols))
+    m.cells[i] = m.cells[i] != 0.0 ? 1.0 : 0.0;
+  m.swaps = set.swaps;
+  m.coupons = set.coupons;
+  m.valid = true;
   return kOk;
 }
 

@@ -37,11 +37,28 @@ struct InstrumentSet {
   std::vector<Quote> deposits, futures, swaps;
   std::vector<Coupon> coupons;
   std::vector<Period> periods;  // scratch for schedules
+  // What the swaps were last read from (the array with its rate column reduced to zero or not,
+  // the value date, the calendar and the schedule direction), and the row of each swap: a
+  // read of an array that differs only in its rates takes the schedules from here.
+  struct SwapMemo {
+    bool valid = false;
+    long valueDay = 0;
+    unsigned long calendar = 0;
+    bool backward = false;
+    long r0 = 0, c0 = 0, rows = 0, cols = 0;
+    std::vector<double> cells;
+    std::vector<Quote> swaps;
+    std::vector<Coupon> coupons;
+    std::vector<long> rowOf;
+  } swapMemo;
 };
 
 struct SwapConventions {
   bool backward;  // generation direction of the swaps' schedules
   double spread;  // added to every quoted rate (0 unless the spread applies to quotes)
+  // The calendar's generation (HolidayCache::generation), which lets schedules read before
+  // over the same calendar be kept; 0 when unknown (nothing is kept).
+  unsigned long calendar = 0;
 };
 
 // Reads the three arrays. Rows that are all zero, and rows whose inclusion flag is 0, are
