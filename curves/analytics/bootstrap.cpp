@@ -26,6 +26,18 @@ struct Workspace {
   std::vector<double> ahead;
   Curve curve;
   double lastError = 0;
+  // The last curve fitted in one pass (no monotone convex segment) and what it was fitted to:
+  // a build whose first nodes are the same takes their fit from it.
+  struct Kept {
+    bool valid = false;
+    int extension = 0;
+    std::vector<Quote> nodes;
+    std::vector<Segment> segments;
+    std::vector<Coupon> coupons;
+    std::vector<double> errors;  // each node's repricing gap
+    Curve curve;
+  } kept;
+  std::vector<double> errors;
 };
 thread_local Workspace ws;
 
@@ -52,8 +64,9 @@ class Pricer {
     frozen_ = 0;
     live_ = q.couponBegin;
     if (q.kind != Quote::Swap) return;
+    std::size_t seg = 1;
     while (live_ < q.couponEnd && coupons_[live_].t <= tFrozen) {
-      frozen_ += coupons_[live_].tau * std::exp(-c_.logDiscount(coupons_[live_].t));
+      frozen_ += coupons_[live_].tau * std::exp(-logDiscountFrom(coupons_[live_].t, seg));
       ++live_;
     }
   }
@@ -68,8 +81,9 @@ class Pricer {
                            q.tau);
       case Quote::Swap: {
         double annuity = frozen_;
+        std::size_t seg = live_ < q.couponEnd ? c_.segmentOf(coupons_[live_].t) : 1;
         for (std::size_t k = live_; k < q.couponEnd; ++k)
-          annuity += coupons_[k].tau * std::exp(-c_.logDiscount(coupons_[k].t));
+          annuity += coupons_[k].tau * std::exp(-logDiscountFrom(coupons_[k].t, seg));
         double dfEnd = std::exp(-c_.logDiscount(q.tEnd));
         double floating;
         if (q.reset != 0.0) {
@@ -86,6 +100,13 @@ class Pricer {
   }
 
  private:
+  // -ln DF at ascending times, each one's segment found on from the one before (the segment
+  // segmentOf gives, as long as `seg` starts at or before it).
+  double logDiscountFrom(double t, std::size_t& seg) const {
+    while (seg <= c_.active() && t > c_.time(seg)) ++seg;
+    return c_.logDiscount(t, seg);
+  }
+
   const Curve& c_;
   const std::vector<Coupon>& coupons_;
   double frozen_ = 0;
@@ -137,6 +158,33 @@ bool solveRoot(F&& f, double guess, double& x) {
   return true;
 }
 
+bool sameQuote(const Quote& a, const std::vector<Coupon>& ca, const Quote& b,
+               const std::vector<Coupon>& cb) {
+  if (a.kind != b.kind || a.start != b.start || a.end != b.end || a.rate != b.rate ||
+      a.compounding != b.compounding || a.dayCount != b.dayCount || a.tStart != b.tStart ||
+      a.tEnd != b.tEnd || a.tau != b.tau || a.reset != b.reset || a.tResetEnd != b.tResetEnd ||
+      a.resetTau != b.resetTau || a.couponEnd - a.couponBegin != b.couponEnd - b.couponBegin)
+    return false;
+  for (std::size_t k = 0; k < a.couponEnd - a.couponBegin; ++k) {
+    const Coupon &x = ca[a.couponBegin + k], &y = cb[b.couponBegin + k];
+    if (x.t != y.t || x.tau != y.tau) return false;
+  }
+  return true;
+}
+
+// How many leading nodes the kept fit shares with this build: a node's fit in one pass
+// depends only on its own instrument and segment and on the nodes before it.
+std::size_t keptPrefix(int extendMethod) {
+  const auto& k = ws.kept;
+  if (!k.valid || k.extension != extendMethod) return 0;
+  std::size_t i = 0;
+  const std::size_t n = std::min(k.nodes.size(), ws.nodes.size());
+  while (i < n && k.segments[i] == ws.segments[i] &&
+         sameQuote(k.nodes[i], k.coupons, ws.nodes[i], ws.set.coupons))
+    ++i;
+  return i;
+}
+
 // Fits the nodes in order; monotone convex curves repeat the pass until the forwards settle.
 Status fitNodes(long valueDay, int extendMethod) {
   Curve& c = ws.curve;
@@ -150,10 +198,16 @@ Status fitNodes(long valueDay, int extendMethod) {
   }
   (void)valueDay;
   ws.ahead.assign(n + 1, 0.0);
+  // Nodes 1..first-1 are those of the kept fit, which is what fitting them again would give.
+  std::size_t first = 1;
+  if (!convex) {
+    first = keptPrefix(extendMethod) + 1;
+    if (first > 1) c.adoptFitted(ws.kept.curve, first);
+  }
   Pricer pricer(c, ws.set.coupons);
   for (int pass = 0; pass < (convex ? 200 : 1); ++pass) {
     const double* ahead = pass == 0 ? nullptr : ws.ahead.data();
-    for (std::size_t i = 1; i <= n; ++i) {
+    for (std::size_t i = first; i <= n; ++i) {
       const Quote& q = nodes[i - 1];
       c.setActive(i);
       bool mc = ws.segments[i - 1] == Segment::MonotoneConvex;
@@ -181,15 +235,35 @@ Status fitNodes(long valueDay, int extendMethod) {
   }
   c.finish();
   // Every node's instrument must reprice on the finished curve.
+  // The instruments of nodes taken from the kept fit price only on those nodes' segments, so
+  // their gaps are the kept ones.
   double worst = 0;
+  ws.errors.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
-    pricer.freeze(nodes[i], -1.0);
-    double err = std::fabs(pricer.value(nodes[i]) - nodes[i].rate);
+    double err;
+    if (i + 1 < first) {
+      err = ws.kept.errors[i];
+    } else {
+      pricer.freeze(nodes[i], -1.0);
+      err = std::fabs(pricer.value(nodes[i]) - nodes[i].rate);
+    }
     if (!std::isfinite(err)) return kNoFit;
+    ws.errors[i] = err;
     worst = std::max(worst, err);
   }
   ws.lastError = worst;
-  return worst <= kRepriceTolerance ? kOk : kNoFit;
+  if (worst > kRepriceTolerance) return kNoFit;
+  if (!convex) {
+    auto& k = ws.kept;
+    k.valid = true;
+    k.extension = extendMethod;
+    k.nodes = nodes;
+    k.segments = ws.segments;
+    k.coupons = ws.set.coupons;
+    k.errors = ws.errors;
+    k.curve = c;
+  }
+  return kOk;
 }
 
 Segment moneyMarketSegment(int bootIntrp) {

@@ -46,6 +46,14 @@ void Curve::setSegment(std::size_t i, double fd, const double* ahead) {
   }
 }
 
+void Curve::adoptFitted(const Curve& other, std::size_t count) {
+  for (std::size_t j = 0; j < count; ++j) {
+    L_[j] = other.L_[j];
+    fd_[j] = other.fd_[j];
+    f_[j] = other.f_[j];
+  }
+}
+
 void Curve::finish() {
   active_ = t_.size() - 1;
   for (std::size_t j = 0; j <= active_; ++j)
@@ -208,20 +216,26 @@ struct RowWriter {
     row += stride;
     finite &= (df - df) == 0.0;
   }
-  // exp(-(a + b t)) at t = d / 365 for d = from..to.
+  // exp(-(a + b t)) at t = d / 365 for d = from..to: each row its block's anchor times a
+  // power of the day's factor (the powers built by products, so rows do not wait on each other).
   void stepped(double a, double b, long from, long to) {
+    double power[kAnchorEvery];
+    power[0] = 1.0;
     const double step = std::exp(-b / 365.0);
+    const long n = std::min(kAnchorEvery, to - from + 1);
+    for (long j = 1; j < n; ++j) power[j] = power[j - 1] * step;
     finite &= (step - step) == 0.0;
-    for (long d = from; d <= to;) {
-      double df = std::exp(-(a + b * (static_cast<double>(d) / 365.0)));
-      const long stop = std::min(to, d + kAnchorEvery - 1);
-      put(d, df);
-      for (++d; d <= stop; ++d) {
-        df *= step;
-        row[0] = firstDate + static_cast<double>(d);
-        row[1] = df;
-        row += stride;
+    for (long d = from; d <= to; d += kAnchorEvery) {
+      const double anchor = std::exp(-(a + b * (static_cast<double>(d) / 365.0)));
+      finite &= (anchor - anchor) == 0.0;
+      const long m = std::min(kAnchorEvery, to - d + 1);
+      double* o = row;
+      const double date = firstDate + static_cast<double>(d);
+      for (long j = 0; j < m; ++j, o += stride) {
+        o[0] = date + static_cast<double>(j);
+        o[1] = anchor * power[j];
       }
+      row = o;
     }
   }
 };

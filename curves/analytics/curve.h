@@ -39,6 +39,10 @@ class Curve {
   // monotone convex node looks at the next segment's average forward from `ahead` (an earlier
   // pass of the bootstrap) instead of treating node i as the last one.
   void setSegment(std::size_t i, double fd, const double* ahead);
+  // Takes the fitted state of nodes 0..count-1 (-ln DF, average and node forwards) from
+  // `other`: for a curve whose nodes and segments up to there are those of `other`, in a kind
+  // whose nodes depend only on the nodes before them, it is what fitting them in order gives.
+  void adoptFitted(const Curve& other, std::size_t count);
   // Makes every node active and recomputes the monotone convex node forwards from the final
   // average forwards on both sides.
   void finish();
