@@ -1,9 +1,10 @@
-// What the engine keeps between calls (the last calendar read, a swap's schedules) must never
-// answer for inputs that changed, even in place; and the fast paths of discount-table lookups
+// What the engine keeps between calls (the last calendar read, a swap's schedules, a curve
+// build's schedules and fit) must never answer for inputs that changed, even in place; and the fast paths of discount-table lookups
 // and shifted curves must agree with the plain definitions.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "curves/analytics/dates.h"
@@ -114,6 +115,81 @@ TEST(AnalyticsReuse, SwapValueFollowsItsCalendarsAndDates) {
   s.row(1, 1) = day(2035, 12, 3);
   hols(1) = day(2040, 1, 2);
   EXPECT_EQ(s.value(hols, hols), before);
+}
+
+// A curve market whose swaps pay on a holiday-sensitive schedule.
+struct CurveMarket {
+  Table dep{1, 3, 1, 6}, fut{1, 2, 1, 6}, swp{1, 5, 1, 10}, hols{1, 2};
+  int bootSwap = 1, bootIntrp = 3, methodGen = 2, minYears = 0, extend = 1, tableType = 1;
+  CurveMarket() {
+    const double deps[3][2] = {{day(2026, 3, 17), 0.043}, {day(2026, 4, 10), 0.0435}, {day(2026, 6, 10), 0.044}};
+    for (long r = 1; r <= 3; ++r) {
+      const double row[6] = {0, deps[r - 1][0], deps[r - 1][1], 7, 2, 1};
+      for (long c = 1; c <= 6; ++c) dep(r, c) = row[c - 1];
+    }
+    const double futs[2][3] = {{day(2026, 6, 17), day(2026, 9, 17), 0.044}, {day(2026, 9, 16), day(2026, 12, 16), 0.0425}};
+    for (long r = 1; r <= 2; ++r) {
+      const double row[6] = {futs[r - 1][0], futs[r - 1][1], futs[r - 1][2], 7, 2, 1};
+      for (long c = 1; c <= 6; ++c) fut(r, c) = row[c - 1];
+    }
+    const int years[5] = {2, 3, 5, 10, 20};
+    const double rates[5] = {0.041, 0.039, 0.0385, 0.0405, 0.044};
+    for (long r = 1; r <= 5; ++r) {
+      const double row[10] = {kValue, static_cast<double>(addMonths(static_cast<long>(kValue), 12L * years[r - 1])),
+                              rates[r - 1], 2, 4, 2, 1, 0, 3, 2};
+      for (long c = 1; c <= 10; ++c) swp(r, c) = row[c - 1];
+    }
+    hols(1) = day(2026, 12, 25);
+    hols(2) = day(2040, 1, 2);
+  }
+  std::int16_t build(Table& out) const {
+    return FunctionObject().SwapCurve(kValue, dep, fut, swp, static_cast<std::int16_t>(bootSwap),
+                                      static_cast<std::int16_t>(bootIntrp), 2, 2, 2, hols,
+                                      static_cast<std::int16_t>(methodGen), static_cast<std::int16_t>(minYears),
+                                      static_cast<std::int16_t>(extend), 0.0, 1,
+                                      static_cast<std::int16_t>(tableType), out);
+  }
+};
+
+// Each build after a change, made where the engine keeps the last builds, must give exactly
+// the table (or status) of the same build on a thread that has kept nothing.
+TEST(AnalyticsReuse, CurveBuildsFollowEveryChangedInput) {
+  struct Step { const char* what; void (*change)(CurveMarket&); };
+  const Step steps[] = {
+      {"as built", [](CurveMarket&) {}},
+      {"a deposit rate down", [](CurveMarket& m) { m.dep(2, 3) -= 0.0001; }},
+      {"and back", [](CurveMarket& m) { m.dep(2, 3) += 0.0001; }},
+      {"a future's rate up", [](CurveMarket& m) { m.fut(2, 3) += 0.0001; }},
+      {"a swap rate down", [](CurveMarket& m) { m.swp(4, 3) -= 0.0001; }},
+      {"the last swap rate down", [](CurveMarket& m) { m.swp(5, 3) -= 0.0001; }},
+      {"a swap maturity moved", [](CurveMarket& m) { m.swp(4, 2) += 31; }},
+      {"a holiday on a coupon date", [](CurveMarket& m) { m.hols(2) = day(2028, 3, 10); }},
+      {"a swap's frequency", [](CurveMarket& m) { m.swp(3, 4) = 1; }},
+      {"backward schedules", [](CurveMarket& m) { m.methodGen = 1; }},
+      {"a deposit left out", [](CurveMarket& m) { m.dep(2, 6) = 0; }},
+      {"a blank swap row", [](CurveMarket& m) { for (long c = 1; c <= 10; ++c) m.swp(2, c) = 0; }},
+      {"a swap rate that fits nothing", [](CurveMarket& m) { m.swp(3, 3) = -30; }},
+      {"then a fitting one", [](CurveMarket& m) { m.swp(3, 3) = 0.0386; }},
+      {"extended at a flat zero rate", [](CurveMarket& m) { m.minYears = 30; m.extend = 2; }},
+      {"linear forwards", [](CurveMarket& m) { m.bootSwap = 3; }},
+      {"a swap rate down", [](CurveMarket& m) { m.swp(4, 3) -= 0.0001; }},
+      {"linear zero rates", [](CurveMarket& m) { m.bootSwap = 2; m.bootIntrp = 2; }},
+      {"a deposit rate up", [](CurveMarket& m) { m.dep(3, 3) += 0.0001; }},
+      {"linear discount factors, daily rows", [](CurveMarket& m) { m.bootIntrp = 1; m.tableType = 3; }},
+      {"a swap rate up", [](CurveMarket& m) { m.swp(5, 3) += 0.0001; }},
+  };
+  CurveMarket m;
+  for (const Step& s : steps) {
+    s.change(m);
+    Table ours, fresh;
+    const std::int16_t status = m.build(ours);
+    std::int16_t freshStatus = -1;
+    std::thread([&] { freshStatus = m.build(fresh); }).join();
+    ASSERT_EQ(status, freshStatus) << s.what;
+    ASSERT_EQ(ours.size(), fresh.size()) << s.what;
+    for (std::size_t i = 0; i < ours.size(); ++i)
+      ASSERT_EQ(ours.data()[i], fresh.data()[i]) << s.what << ", cell " << i;
+  }
 }
 
 TEST(AnalyticsDiscountTable, LookupMatchesAScanOfTheRows) {
