@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "curves/analytics/curve.h"
@@ -16,6 +18,26 @@ namespace {
 
 constexpr std::size_t kMaxNodes = 6000;
 constexpr double kRepriceTolerance = 1e-12;
+
+// Discount factors at coupon days whose segments no longer change during a build, so that the
+// coupons several swaps share are priced once. Entries hold while their stamp is the current.
+struct DayMemo {
+  std::vector<double> t, df;
+  std::vector<std::uint32_t> stamp;
+  std::uint32_t current = 0;
+  // Forgets every entry and makes room for days 0..days-1 (growing only).
+  void begin(std::size_t days) {
+    if (t.size() < days) {
+      t.resize(days);
+      df.resize(days);
+      stamp.resize(days, 0);
+    }
+    if (++current == 0) {
+      std::fill(stamp.begin(), stamp.end(), 0u);
+      current = 1;
+    }
+  }
+};
 
 // Everything a build needs, kept per thread so that builds after the first allocate nothing.
 struct Workspace {
@@ -38,6 +60,7 @@ struct Workspace {
     Curve curve;
   } kept;
   std::vector<double> errors;
+  DayMemo memo;
 };
 thread_local Workspace ws;
 
@@ -60,13 +83,16 @@ class Pricer {
  public:
   Pricer(const Curve& c, const std::vector<Coupon>& coupons) : c_(c), coupons_(coupons) {}
 
+  // With a memo, the segments up to tFrozen must stay as they are while the memo's stamp lasts.
+  void useMemo(DayMemo* memo) { memo_ = memo; }
+
   void freeze(const Quote& q, double tFrozen) {
     frozen_ = 0;
     live_ = q.couponBegin;
     if (q.kind != Quote::Swap) return;
     std::size_t seg = 1;
     while (live_ < q.couponEnd && coupons_[live_].t <= tFrozen) {
-      frozen_ += coupons_[live_].tau * std::exp(-logDiscountFrom(coupons_[live_].t, seg));
+      frozen_ += coupons_[live_].tau * frozenDiscount(coupons_[live_].t, seg);
       ++live_;
     }
   }
@@ -100,6 +126,21 @@ class Pricer {
   }
 
  private:
+  double frozenDiscount(double t, std::size_t& seg) {
+    if (memo_ == nullptr) return std::exp(-logDiscountFrom(t, seg));
+    const long k = std::lround(t * 365.0);
+    const bool kept = k >= 0 && static_cast<std::size_t>(k) < memo_->t.size();
+    const std::size_t i = kept ? static_cast<std::size_t>(k) : 0;
+    if (kept && memo_->stamp[i] == memo_->current && memo_->t[i] == t) return memo_->df[i];
+    const double df = std::exp(-logDiscountFrom(t, seg));
+    if (kept) {
+      memo_->t[i] = t;
+      memo_->df[i] = df;
+      memo_->stamp[i] = memo_->current;
+    }
+    return df;
+  }
+
   // -ln DF at ascending times, each one's segment found on from the one before (the segment
   // segmentOf gives, as long as `seg` starts at or before it).
   double logDiscountFrom(double t, std::size_t& seg) const {
@@ -109,6 +150,7 @@ class Pricer {
 
   const Curve& c_;
   const std::vector<Coupon>& coupons_;
+  DayMemo* memo_ = nullptr;
   double frozen_ = 0;
   std::size_t live_ = 0;
 };
@@ -205,6 +247,12 @@ Status fitNodes(long valueDay, int extendMethod) {
     if (first > 1) c.adoptFitted(ws.kept.curve, first);
   }
   Pricer pricer(c, ws.set.coupons);
+  // In one pass a node's frozen coupons lie on segments already fitted for good.
+  const std::size_t memoDays = static_cast<std::size_t>(std::lround(nodes.back().tEnd * 365.0)) + 2;
+  if (!convex) {
+    ws.memo.begin(memoDays);
+    pricer.useMemo(&ws.memo);
+  }
   for (int pass = 0; pass < (convex ? 200 : 1); ++pass) {
     const double* ahead = pass == 0 ? nullptr : ws.ahead.data();
     for (std::size_t i = first; i <= n; ++i) {
@@ -239,12 +287,14 @@ Status fitNodes(long valueDay, int extendMethod) {
   // their gaps are the kept ones.
   double worst = 0;
   ws.errors.resize(n);
+  ws.memo.begin(memoDays);
+  pricer.useMemo(&ws.memo);
   for (std::size_t i = 0; i < n; ++i) {
     double err;
     if (i + 1 < first) {
       err = ws.kept.errors[i];
     } else {
-      pricer.freeze(nodes[i], -1.0);
+      pricer.freeze(nodes[i], std::numeric_limits<double>::infinity());
       err = std::fabs(pricer.value(nodes[i]) - nodes[i].rate);
     }
     if (!std::isfinite(err)) return kNoFit;

@@ -229,13 +229,20 @@ struct RowWriter {
       const double anchor = std::exp(-(a + b * (static_cast<double>(d) / 365.0)));
       finite &= (anchor - anchor) == 0.0;
       const long m = std::min(kAnchorEvery, to - d + 1);
-      double* o = row;
       const double date = firstDate + static_cast<double>(d);
-      for (long j = 0; j < m; ++j, o += stride) {
-        o[0] = date + static_cast<double>(j);
-        o[1] = anchor * power[j];
+      double* o = row;
+      if (stride == 2) {  // the usual two columns: a constant stride the compiler can vectorise
+        for (long j = 0; j < m; ++j) {
+          o[2 * j] = date + static_cast<double>(j);
+          o[2 * j + 1] = anchor * power[j];
+        }
+      } else {
+        for (long j = 0; j < m; ++j) {
+          o[static_cast<std::size_t>(j) * stride] = date + static_cast<double>(j);
+          o[static_cast<std::size_t>(j) * stride + 1] = anchor * power[j];
+        }
       }
-      row = o;
+      row = o + static_cast<std::size_t>(m) * stride;
     }
   }
 };
