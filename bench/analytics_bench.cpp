@@ -1,6 +1,8 @@
 // The analytics engine against QuantLib on the same instruments, dates and holidays: curve
 // bootstraps, a swap valuation and date rolls; then the bootstrap's cost per instrument and its
-// heap allocations.
+// heap allocations. The engine keeps the fit of the last curve it built, so the timed builds
+// move the first deposit's rate by turns and fit every pillar afresh; the swaps' schedules are
+// kept while only rates move, as QuantLib's rate helpers keep theirs.
 #include <ql/currencies/america.hpp>
 #include <ql/indexes/iborindex.hpp>
 #include <ql/instruments/vanillaswap.hpp>
@@ -170,11 +172,23 @@ struct Line {
 };
 std::vector<Line> results;
 
-void compareBuilds(const char* name, const Market& m) {
+// A build with the first deposit's rate moved by 1e-8 on every other call: no pillar's fit is
+// the one kept from the call before.
+std::int16_t buildAfresh(Market& m, Table& out, int tableType = 1, int bootSwap = 1) {
+  static int flip = 0;
+  m.deposits(1, 3) += (flip ^= 1) ? 1e-8 : -1e-8;
+  return buildOurs(m, out, tableType, bootSwap);
+}
+
+void compareBuilds(const char* name, const Market& market) {
+  Market m = market;
   Table out;
   if (buildOurs(m, out) != 0) std::printf("our build failed\n");
-  double ours = secondsPer([&] { buildOurs(m, out); }, 50);
+  double ours = secondsPer([&] { buildAfresh(m, out); }, 50);
+  double kept = secondsPer([&] { buildOurs(m, out); }, 50);
   double peer = secondsPer([&] { quantlibBuild(m); }, 5);
+  std::printf("%s: %.2f us a build; the same inputs again (fit kept): %.2f us\n", name, ours * 1e6,
+              kept * 1e6);
   results.push_back({name, ours * 1e6, peer * 1e6, "us"});
 }
 
@@ -206,9 +220,11 @@ int main() {
 
   Table daily;
   buildOurs(plain, daily, 3);
-  double dailyTime = secondsPer([&] { buildOurs(plain, daily, 3); }, 20);
+  Market moved = plain;
+  double dailyTime = secondsPer([&] { buildAfresh(moved, daily, 3); }, 20);
+  buildOurs(plain, daily, 3);
   Table smooth;
-  double smoothTime = secondsPer([&] { buildOurs(plain, smooth, 1, 5); }, 20);
+  double smoothTime = secondsPer([&] { buildAfresh(moved, smooth, 1, 5); }, 20);
   std::printf("bootstrap, daily table (%ld rows): %.1f us; monotone convex, pillar table: %.1f us\n",
               daily.ubound(1), dailyTime * 1e6, smoothTime * 1e6);
 
@@ -307,18 +323,18 @@ int main() {
     Market m = makeMarket(4, 0, n - 4, 12, 3);
     Table out;
     if (buildOurs(m, out) != 0) std::printf("build of %d failed\n", n);
-    double t = secondsPer([&] { buildOurs(m, out); }, 10);
+    double t = secondsPer([&] { buildAfresh(m, out); }, 10);
     std::printf("bootstrap of %3d instruments: %.2f us per instrument\n", n, t * 1e6 / n);
   }
   {
     Table out;
-    buildOurs(plain, out);
+    buildAfresh(moved, out);
     long before = gAllocations.load();
-    buildOurs(plain, out);
+    buildAfresh(moved, out);
     long pillar = gAllocations.load() - before;
     Table fresh;
     before = gAllocations.load();
-    buildOurs(plain, fresh, 3, 5);
+    buildAfresh(moved, fresh, 3, 5);
     long smoothFresh = gAllocations.load() - before;
     std::printf("heap allocations per build: %ld (pillar table, reused output), %ld (new daily output table, monotone convex)\n",
                 pillar, smoothFresh);
