@@ -203,6 +203,16 @@ namespace {
 // product adds at most kAnchorEvery (about 2e-16 each) to a row's relative error.
 constexpr long kAnchorEvery = 32;
 
+// e^-x for |x| <= kSeriesLimit from the series of cosh and sinh, cut where the next term is
+// below 1e-20 of the result.
+constexpr double kSeriesLimit = 0.02;
+double expNegSmall(double x) {
+  const double w = x * x;
+  const double c = 1.0 + w * (1.0 / 2 + w * (1.0 / 24 + w * (1.0 / 720 + w * (1.0 / 40320))));
+  const double s = x * (1.0 + w * (1.0 / 6 + w * (1.0 / 120 + w * (1.0 / 5040 + w * (1.0 / 362880)))));
+  return c - s;
+}
+
 // Writes rows (date, discount factor) for the days from..to; `finite` turns false on a
 // discount factor that is not finite.
 struct RowWriter {
@@ -281,9 +291,20 @@ bool Curve::dailyDiscounts(long lastDay, double firstDate, double shift, double*
         for (long k = d; k <= last; ++k)
           w.put(k, d0 + (d1 - d0) * ((static_cast<double>(k) / 365.0 - t0) / h));
       } else {
-        for (long k = d; k <= last; ++k) {
-          const double t = static_cast<double>(k) / 365.0;
-          w.put(k, std::exp(-(logDiscount(t, seg) + shift * t)));
+        // Each row from its block's anchor: e^-(L(t) - L(anchor)) by its series while the
+        // change is small, which it is over a block at any usual forward.
+        for (long a = d; a <= last; a += kAnchorEvery) {
+          const long stop = std::min(last, a + kAnchorEvery - 1);
+          const double ta = static_cast<double>(a) / 365.0;
+          const double La = logDiscount(ta, seg) + shift * ta;
+          const double anchor = std::exp(-La);
+          w.put(a, anchor);
+          for (long k = a + 1; k <= stop; ++k) {
+            const double t = static_cast<double>(k) / 365.0;
+            const double delta = logDiscount(t, seg) + shift * t - La;
+            w.put(k, std::fabs(delta) <= kSeriesLimit ? anchor * expNegSmall(delta)
+                                                      : std::exp(-(La + delta)));
+          }
         }
       }
       d = last + 1;

@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "curves/analytics/bootstrap.h"
+#include "curves/analytics/curve.h"
 #include "curves/analytics/dates.h"
 #include "curves/analytics/discount_table.h"
 #include "curves/analytics/day_count.h"
@@ -220,6 +222,38 @@ TEST(AnalyticsBootstrap, DailyRowsMatchTheCurveBetweenPillars) {
                               << " extension " << c.extend << " spread " << c.sprd;
     }
   }
+}
+
+// Daily rows straight from a curve of each segment kind, beside one exp a row of its -ln DF:
+// a steep and a negative forward (changes too large for the series over a block), both
+// extensions past the last node, a shift, and rows of two and of four columns.
+TEST(AnalyticsCurve, DailyRowsMatchOneExpARow) {
+  const Segment kinds[] = {Segment::LinearDiscount, Segment::LinearZero, Segment::LogLinear,
+                           Segment::LinearForward, Segment::MonotoneConvex};
+  const long nodeDays[] = {7, 40, 200, 731, 1826, 3653, 7305};
+  const double forwards[] = {0.03, 0.045, -0.004, 0.35, 0.05, 0.041, 0.02};
+  const long lastDay = 7305 + 400;
+  for (Segment kind : kinds)
+    for (int extension : {kExtendForward, kExtendZero})
+      for (double shift : {0.0, 0.002})
+        for (std::size_t stride : {2u, 4u}) {
+          Curve c;
+          c.reset(7, extension);
+          for (long d : nodeDays) c.addNode(static_cast<double>(d) / 365.0, kind);
+          for (std::size_t i = 0; i < 7; ++i) c.setSegment(i + 1, forwards[i], nullptr);
+          c.finish();
+          std::vector<double> rows(stride * static_cast<std::size_t>(lastDay + 1), -1.0);
+          ASSERT_TRUE(c.dailyDiscounts(lastDay, 1000.0, shift, rows.data(), stride));
+          double worst = 0;
+          for (long d = 0; d <= lastDay; ++d) {
+            const double* row = &rows[static_cast<std::size_t>(d) * stride];
+            ASSERT_EQ(row[0], 1000.0 + static_cast<double>(d));
+            const double t = static_cast<double>(d) / 365.0;
+            worst = std::max(worst, std::fabs(row[1] / std::exp(-(c.logDiscount(t) + shift * t)) - 1.0));
+          }
+          EXPECT_LT(worst, 1e-13) << "kind " << static_cast<int>(kind) << " extension " << extension
+                                  << " shift " << shift << " stride " << stride;
+        }
 }
 
 TEST(AnalyticsBootstrap, BadInputAnswersAStatusAndNoTable) {
