@@ -128,9 +128,11 @@ class Pricer {
  private:
   double frozenDiscount(double t, std::size_t& seg) {
     if (memo_ == nullptr) return std::exp(-logDiscountFrom(t, seg));
-    const long k = std::lround(t * 365.0);
-    const bool kept = k >= 0 && static_cast<std::size_t>(k) < memo_->t.size();
-    const std::size_t i = kept ? static_cast<std::size_t>(k) : 0;
+    // Coupon times are whole days over 365; the entry also holds its time, so any other time
+    // only misses.
+    const double day = t * 365.0 + 0.5;
+    const bool kept = day >= 0.0 && day < static_cast<double>(memo_->t.size());
+    const std::size_t i = kept ? static_cast<std::size_t>(day) : 0;
     if (kept && memo_->stamp[i] == memo_->current && memo_->t[i] == t) return memo_->df[i];
     const double df = std::exp(-logDiscountFrom(t, seg));
     if (kept) {
@@ -247,14 +249,13 @@ Status fitNodes(long valueDay, int extendMethod) {
     if (first > 1) c.adoptFitted(ws.kept.curve, first);
   }
   Pricer pricer(c, ws.set.coupons);
-  // In one pass a node's frozen coupons lie on segments already fitted for good.
+  // Within a pass a node's frozen coupons lie on segments that the rest of the pass leaves as
+  // they are (a monotone convex segment settles once the node after it is fitted).
   const std::size_t memoDays = static_cast<std::size_t>(std::lround(nodes.back().tEnd * 365.0)) + 2;
-  if (!convex) {
-    ws.memo.begin(memoDays);
-    pricer.useMemo(&ws.memo);
-  }
+  pricer.useMemo(&ws.memo);
   for (int pass = 0; pass < (convex ? 200 : 1); ++pass) {
     const double* ahead = pass == 0 ? nullptr : ws.ahead.data();
+    ws.memo.begin(memoDays);
     for (std::size_t i = first; i <= n; ++i) {
       const Quote& q = nodes[i - 1];
       c.setActive(i);
