@@ -104,16 +104,6 @@ void expPair(double a, double& plus, double& minus) {
   plus = c + s;
   minus = c - s;
 }
-double periodsPerYearOf(int compounding) {
-  switch (compounding) {
-    case kCompAnnual: return 1.0;
-    case kCompSemiAnnual: return 2.0;
-    case kCompQuarterly: return 4.0;
-    case kCompMonthly: return 12.0;
-    case kCompDaily: return 365.0;
-    default: return 0.0;
-  }
-}
 
 }  // namespace
 
@@ -144,7 +134,7 @@ void DiscountTable::shifted(long day, double df, double shift, int compounding, 
     down = df + st;
     return;
   }
-  const double m = periodsPerYearOf(compounding);
+  const double m = compoundingPerYear(compounding);
   if (m > 0.0 && std::isfinite(df) && df > 0.0) {
     // ln(1 + u) and ln(1 - u) share their even part e and differ in the sign of the odd one o.
     const double n = m * t;

@@ -5,7 +5,6 @@
 #include "curves/analytics/codes.h"
 
 namespace kvfin::analytics {
-namespace {
 double compoundingPerYear(int code) {
   switch (code) {
     case kCompAnnual: return 1.0;
@@ -16,7 +15,6 @@ double compoundingPerYear(int code) {
     default: return 0.0;
   }
 }
-}  // namespace
 
 bool validFrequency(int code) { return code >= kAnnual && code <= kDay42; }
 

@@ -10,6 +10,9 @@ void frequencyPeriod(int code, long& months, long& days);
 double periodsPerYear(int code);
 
 bool validCompounding(int code);
+// Compounding periods per year of a periodic compounding code; 0 for the others (continuous,
+// simple, discount).
+double compoundingPerYear(int code);
 // The discount factor of rate r over t years; NaN-free for every finite r and t >= 0, but may
 // be non-positive or infinite when no discount factor fits (callers check).
 double discountFromRate(int compounding, double r, double t);
