@@ -68,9 +68,6 @@ void Dictionary::reserve(std::size_t n) {
 }
 
 Variant& Dictionary::append(std::string&& key, std::uint32_t hash, Variant&& value) {
-  // Removed entries are dropped once they outnumber the live ones, so that neither the
-  // index nor iteration slows down after many removals.
-  if (entries_.size() > 2 * kLinearLimit && entries_.size() - live_ > live_) compact();
   entries_.emplace_back(std::move(key), std::move(value), hash);
   ++live_;
   const std::size_t count = entries_.size();
@@ -124,7 +121,10 @@ void Dictionary::Remove(std::string_view key) {
   removed.alive = false;
   removed.value = Variant();
   --live_;
-  if (live_ == 0) RemoveAll();
+  if (live_ == 0)
+    RemoveAll();
+  else if (entries_.size() > 2 * kLinearLimit && entries_.size() - live_ > live_)
+    compact();  // removed entries never outnumber live ones, so lookups and iteration stay fast
 }
 
 void Dictionary::RemoveAll() {

@@ -92,6 +92,21 @@ TEST(Dictionary, LargeChurnAgreesWithAReferenceSet) {
   EXPECT_EQ(seen, reference.size());
 }
 
+// Removals compact the entries, so the survivors keep their order and stay reachable.
+TEST(Dictionary, RemovingMostEntriesKeepsTheRestInOrder) {
+  Dictionary d;
+  for (int i = 0; i < 1000; ++i) d.Add("k" + std::to_string(i), i);
+  for (int i = 0; i < 1000; ++i)
+    if (i % 100 != 7) d.Remove("k" + std::to_string(i));
+  EXPECT_EQ(d.Count(), 10);
+  EXPECT_EQ(joinedKeys(d), "k7,k107,k207,k307,k407,k507,k607,k707,k807,k907,");
+  EXPECT_EQ(d["k507"].toLong(), 507);
+  EXPECT_FALSE(d.Exists("k506"));
+  d.Add("k506", -1);
+  EXPECT_EQ(d.Keys().back(), "k506");
+  EXPECT_EQ(d.Count(), 11);
+}
+
 TEST(Collection, NumberedFromOne) {
   Collection c;
   c.Add("a");
