@@ -15,18 +15,12 @@
 #include "core/message_box.h"
 #include "core/registry.h"
 #include "core/store_transport.h"
+#include "core/text.h"
 
 namespace kvfin {
 
 namespace {
 
-std::string trimBlanks(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r\n";
-  std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  std::size_t last = text.find_last_not_of(kBlanks);
-  return std::string(text.substr(first, last - first + 1));
-}
 
 // "?@NOW=" and the local time as MM/dd/yy hh:mm:ss (24-hour clock), so that no cache on the
 // way answers in the store's place.
@@ -85,7 +79,7 @@ clsJson& clsCouchdb::json() {
 }
 
 std::string clsCouchdb::CouchdbQuery(const std::string& query) {
-  std::string address = trimBlanks(query) + cacheBuster();
+  std::string address = std::string(TrimBlanks(query)) + cacheBuster();
   StoreTransport* transport = TransportFor(address);
   if (!transport) {
     MsgBox("Error 0 has occured while creating a MSXML.XMLHTTPRequest object");
@@ -130,7 +124,7 @@ std::string clsCouchdb::GetUniqueId(const std::string& fountain, const std::stri
       continue;
     }
     const Variant* rev = counter->find("_rev");
-    std::string revision = rev ? trimBlanks(rev->toText()) : std::string();
+    std::string revision = rev ? std::string(TrimBlanks(rev->toText())) : std::string();
     std::size_t dash = revision.find('-');
     if (dash == std::string::npos)
       raise(kInvalidArgument, "the counter " + RedactAddress(address) +
@@ -141,7 +135,7 @@ std::string clsCouchdb::GetUniqueId(const std::string& fountain, const std::stri
                            std::to_string(number) + ", beyond seven hexadecimal digits");
     char digits[16];
     std::snprintf(digits, sizeof digits, "%07X", static_cast<unsigned>(number));
-    return trimBlanks(prefix) + digits;
+    return std::string(TrimBlanks(prefix)) + digits;
   }
   raise(kDocumentConflict, "the counter " + RedactAddress(address) + " was taken by other " +
                                "writers " + std::to_string(kUniqueIdAttempts) + " times in a row");

@@ -5,6 +5,7 @@
 
 #include "core/day_number.h"
 #include "core/error.h"
+#include "core/text.h"
 #include "core/value.h"
 
 namespace kvfin {
@@ -15,15 +16,9 @@ namespace {
 constexpr double kFirstDay = -657434;
 constexpr double kLastDay = 2958465;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 // A cursor over the trimmed text.
 struct Scanner {
@@ -38,7 +33,7 @@ struct Scanner {
     return true;
   }
   void skipBlanks() {
-    while (i < s.size() && isBlank(s[i])) ++i;
+    while (i < s.size() && IsBlank(s[i])) ++i;
   }
   // Reads minDigits..maxDigits digits (no more may follow); count gets how many were read.
   bool digits(std::size_t minDigits, std::size_t maxDigits, int& value, std::size_t* count = nullptr) {
@@ -156,7 +151,7 @@ double withTime(long day, double fraction) { return day < 0 ? day - fraction : d
 }  // namespace
 
 bool ParseGeneralDate(std::string_view text, double& dayNumber) {
-  std::string_view s = trim(text);
+  std::string_view s = TrimBlanks(text);
   if (s.empty()) return false;
 
   if (s.size() == 8 && allDigits(s)) {
@@ -211,7 +206,7 @@ double ParseDateText(std::string_view text) {
 }
 
 bool IsTenorText(std::string_view text) {
-  std::string_view s = trim(text);
+  std::string_view s = TrimBlanks(text);
   if (s.size() < 2) return false;
   char unit = s.back();
   if (unit >= 'a' && unit <= 'z') unit = static_cast<char>(unit - 'a' + 'A');

@@ -9,6 +9,7 @@
 
 #include "core/date_text.h"
 #include "core/day_number.h"
+#include "core/text.h"
 
 namespace kvfin {
 
@@ -19,13 +20,6 @@ namespace {
   raise(kTypeMismatch, "type mismatch: cannot convert " + v.typeName() + " to " + target);
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -155,7 +149,7 @@ std::string FormatDate(DateValue value) {
 }
 
 bool ParseNumber(std::string_view text, double& out) {
-  std::string_view s = trimBlanks(text);
+  std::string_view s = TrimBlanks(text);
   if (s.empty()) return false;
   bool negative = false;
   if (s.front() == '+' || s.front() == '-') {
@@ -321,7 +315,7 @@ bool Variant::toBool() const {
   switch (type()) {
     case VarType::Boolean: return std::get<bool>(v_);
     case VarType::String: {
-      std::string_view s = trimBlanks(std::get<std::string>(v_));
+      std::string_view s = TrimBlanks(std::get<std::string>(v_));
       if (equalsNoCase(s, "true")) return true;
       if (equalsNoCase(s, "false")) return false;
       return toDouble() != 0;

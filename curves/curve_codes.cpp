@@ -1,17 +1,13 @@
 #include "curves/curve_codes.h"
 
 #include <array>
-#include <cctype>
+
+#include "core/text.h"
 
 namespace kvfin {
 
 namespace {
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // Names of codes 1..N, in code order.
 template <std::size_t N>
@@ -40,15 +36,15 @@ constexpr std::array<const char*, 8> kCompMeth = {"ANNUAL",     "SEMIANNUAL",   
 
 }  // namespace
 
-std::int16_t InterpCode(std::string_view name) { return codeOf(kInterp, upper(name), 0); }
+std::int16_t InterpCode(std::string_view name) { return codeOf(kInterp, UpperAscii(name), 0); }
 std::string InterpName(std::int16_t code) { return nameOf(kInterp, code); }
 
 std::int16_t SwapInterpCode(std::string_view name) {
-  return codeOf(kSwapInterp, upper(name), 2);
+  return codeOf(kSwapInterp, UpperAscii(name), 2);
 }
 std::string SwapInterpName(std::int16_t code) { return nameOf(kSwapInterp, code); }
 
-std::int16_t FutSpliceCode(std::string_view name) { return codeOf(kFutSplice, upper(name), 0); }
+std::int16_t FutSpliceCode(std::string_view name) { return codeOf(kFutSplice, UpperAscii(name), 0); }
 std::string FutSpliceName(std::int16_t code) { return nameOf(kFutSplice, code); }
 
 std::int16_t CompMethCode(std::string_view name) {

@@ -1,13 +1,13 @@
 #include "curves/market_xml.h"
 
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 
 #include "core/date_text.h"
 #include "core/day_number.h"
 #include "core/error.h"
+#include "core/text.h"
 #include "core/value.h"
 #include "curves/pqycrv.h"
 #include "curves/ycrv_mgr.h"
@@ -16,11 +16,6 @@ namespace kvfin {
 
 namespace {
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 struct XmlDayCount {
   const char* xml;
@@ -39,7 +34,7 @@ constexpr std::array<const char*, 4> kFrequencyNames = {"ANNUAL", "SEMI-ANNUAL",
 }  // namespace
 
 std::int16_t XmlDayCountCode(std::string_view text) {
-  const std::string key = upper(text);
+  const std::string key = UpperAscii(text);
   for (std::size_t i = 0; i < kDayCounts.size(); ++i)
     if (key == kDayCounts[i].xml) return static_cast<std::int16_t>(i + 1);
   return 0;
